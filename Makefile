@@ -1,0 +1,20 @@
+# Shortcuts for a newcomer: `make play` and `make test` install what is missing, build, and run.
+.PHONY: play test build deps clean
+
+JOBS := $(shell nproc)
+
+deps:
+	sh scripts/install-deps
+
+build: deps
+	cmake -S . -B build
+	cmake --build build -j $(JOBS)
+
+play: build
+	./build/snake/snake
+
+test:
+	sh scripts/run-tests
+
+clean:
+	rm -rf build build-classic build-asan

@@ -1,0 +1,143 @@
+// Program entry and game flow.
+#include "graphics.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "keys.h"
+#include "level.h"
+#include "pacing.h"
+#include "render.h"
+#include "rules.h"
+#include "tiles.h"
+
+namespace {
+
+constexpr int TITLE_LEVEL = 1;
+constexpr int CLEARING_PASSES = 5;
+
+struct TitleLine {
+    const char* text;
+    int x, y;
+};
+constexpr TitleLine TITLE_LINES[] = {
+    {"PRESS\tF1 FOR 1 PLAYER\tGAME", 27, 28},
+    {"PRESS\tF2 FOR 2 PLAYER\tGAME", 27, 29},
+    {"DURING GAME PLAY,\tPRESS F10 TO RESTART", 21, 32},
+};
+
+constexpr const char* USAGE = "usage: snake [--help] [--version]\n";
+constexpr const char* HELP =
+    "usage: snake [--help] [--version]\n"
+    "\n"
+    "A tile-graphics snake game for one or two players at one keyboard.\n"
+    "\n"
+    "  F1, F2              on the title screen: one-player or two-player game\n"
+    "  arrow keys          steer player 1\n"
+    "  W A S D             steer player 2\n"
+    "  keypad 9 / 1        double strength (player 1 / player 2)\n"
+    "  keypad + - / 3 2    longer or shorter target length (player 1 / player 2)\n"
+    "  F5, F6              next game on the level below / above\n"
+    "  F10                 back to the title screen\n"
+    "\n"
+    "Close the window to quit.\n"
+    "\n"
+    "  --help              show this help and exit\n"
+    "  --version           show the version and exit\n";
+
+}  // namespace
+
+void start_sdl() {
+    // A machine without a sound device still plays: the game makes no sound.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0 && SDL_Init(SDL_INIT_VIDEO) < 0) {
+        printf("Unable to init SDL:\t%s\n", SDL_GetError());
+        exit(1);
+    }
+    atexit(SDL_Quit);
+    SDL_WM_SetCaption("Snake", "Snake");
+    init_screen();
+}
+
+int title_screen() {
+    setupLevel(player, TITLE_LEVEL);
+    for (const TitleLine& line : TITLE_LINES) {
+        print_string(line.text, line.x, line.y);
+    }
+    int players = 0;
+    while (players == 0) {
+        wait_for_next_frame();
+        drawScreen(screen);
+        process_event();
+        if (character_available(QUEUE_OTHER) != 0) {
+            const int key = get_character(QUEUE_OTHER);
+            if (key == KEY_F1) {
+                players = 1;
+            } else if (key == KEY_F2) {
+                players = 2;
+            }
+        }
+    }
+    game_level = 0;
+    game_restart = 0;
+    return players;
+}
+
+void empty_key_queues() {
+    for (int q = 0; q < KEY_QUEUE_COUNT; ++q) {
+        while (character_available(q) != 0) {
+            get_character(q);
+        }
+    }
+}
+
+void clear_snakes(int players) {
+    for (int pass = 0; pass < CLEARING_PASSES; ++pass) {
+        for (int j = 0; j < players; ++j) {
+            const snake_type& snake = player[j];
+            int i = pass + snake.head;
+            for (int k = 0; k < snake.length; k += CLEARING_PASSES) {
+                i -= CLEARING_PASSES;
+                if (i < 0) {
+                    i += BODY_SLOTS;
+                }
+                set_tile(snake.body[i].x, snake.body[i].y, TILE_TYPE_EMPTY);
+            }
+        }
+        drawScreen(screen);
+        pause_between_clearing_passes();
+    }
+}
+
+void play_games(int players) {
+    while (game_restart == 0) {
+        empty_key_queues();
+        playSnake(players);
+        clear_snakes(players);
+    }
+}
+
+void run_game_flow() {
+    for (;;) {
+        play_games(title_screen());
+    }
+}
+
+int game_main(int argc, char* argv[]) {
+    if (argc > 1) {
+        if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+            fputs(HELP, stdout);
+            return 0;
+        }
+        if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+            printf("snake %s\n", SNAKE_VERSION);
+            return 0;
+        }
+        fprintf(stderr, "snake: unknown argument '%s'\n%s", argv[1], USAGE);
+        return 2;
+    }
+    start_sdl();
+    run_game_flow();
+}

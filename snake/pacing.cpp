@@ -1,0 +1,42 @@
+// Frame pacing.
+#include "pacing.h"
+
+#include <SDL.h>
+
+bool frame_pacing = true;
+
+namespace {
+
+bool schedule_running = false;
+Uint32 schedule_start = 0;
+Uint32 frames_scheduled = 0;
+
+}  // namespace
+
+void wait_for_next_frame() {
+    if (!frame_pacing) {
+        return;
+    }
+    const Uint32 now = SDL_GetTicks();
+    if (!schedule_running) {
+        schedule_running = true;
+        schedule_start = now;
+        frames_scheduled = 0;
+        return;
+    }
+    ++frames_scheduled;
+    const Uint32 due = schedule_start + frames_scheduled * 1000U / FRAMES_PER_SECOND;
+    const auto ahead = static_cast<Sint32>(due - now);
+    if (ahead > 0) {
+        SDL_Delay(static_cast<Uint32>(ahead));
+    } else {
+        schedule_start = now;
+        frames_scheduled = 0;
+    }
+}
+
+void pause_between_clearing_passes() {
+    if (frame_pacing) {
+        SDL_Delay(CLEARING_PAUSE_MS);
+    }
+}

@@ -1,0 +1,99 @@
+// Screen renderer and tile artwork.
+#include "render.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+SDL_Surface* screen = nullptr;
+
+const unsigned char color_plate_r[COLOR_COUNT] = {0, 0, 0, 0, 255, 255, 255, 255, 0};
+const unsigned char color_plate_g[COLOR_COUNT] = {0, 0, 255, 255, 0, 0, 255, 255, 0};
+const unsigned char color_plate_b[COLOR_COUNT] = {0, 255, 0, 255, 0, 255, 0, 255, 0};
+
+const unsigned char tile_bit_map[TILE_COUNT][TILE_SIZE][TILE_SIZE] = {
+#include "bitmap-pc.txt"
+};
+
+SDL_Surface* bitMaps[TILE_COUNT];
+int bitMapInitialized[TILE_COUNT];
+
+void init_screen() {
+    screen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BPP, 0);
+    if (screen == nullptr) {
+        printf("Unable to setup\tthe\tvideo: %s\n", SDL_GetError());
+        exit(1);
+    }
+}
+
+namespace {
+
+// Builds the surface of tile t from the artwork. Returns false, leaving the tile unbuilt so that
+// a later frame tries again, when SDL cannot create the surface.
+bool build_tile(int t) {
+    SDL_Surface* tile = SDL_CreateRGBSurface(0, TILE_SIZE, TILE_SIZE, 32, 0x000000FF, 0x0000FF00,
+                                             0x00FF0000, 0xFF000000);
+    if (tile == nullptr) {
+        return false;
+    }
+    for (int px = 0; px < TILE_SIZE; ++px) {
+        for (int py = 0; py < TILE_SIZE; ++py) {
+            const int c = tile_bit_map[t][py][px];
+            DrawPixel(tile, px, py, color_plate_r[c], color_plate_g[c], color_plate_b[c]);
+        }
+    }
+    // Every pixel is opaque, so the blit can copy instead of blending: the picture is the same.
+    SDL_SetAlpha(tile, 0, SDL_ALPHA_OPAQUE);
+    bitMaps[t] = tile;
+    bitMapInitialized[t] = 1;
+    return true;
+}
+
+}  // namespace
+
+void drawScreen(SDL_Surface* surface) {
+    const int* cell = background_tile_map;
+    for (int x = 0; x < MAP_WIDTH; ++x) {
+        for (int y = 0; y < MAP_HEIGHT; ++y) {
+            const int t = *cell++;
+            if (bitMapInitialized[t] == 0 && !build_tile(t)) {
+                continue;
+            }
+            SDL_Rect where;
+            where.x = static_cast<Sint16>(x * TILE_SIZE);
+            where.y = static_cast<Sint16>(y * TILE_SIZE);
+            where.w = 0;
+            where.h = 0;
+            SDL_UpperBlit(bitMaps[t], nullptr, surface, &where);
+        }
+    }
+    SDL_Flip(surface);
+}
+
+void DrawPixel(SDL_Surface* surface, int x, int y, unsigned char r, unsigned char g,
+               unsigned char b) {
+    const Uint32 value = SDL_MapRGB(surface->format, r, g, b);
+    Uint8* where = static_cast<Uint8*>(surface->pixels) + y * surface->pitch +
+                   x * surface->format->BytesPerPixel;
+    switch (surface->format->BytesPerPixel) {
+        case 1:
+            *where = static_cast<Uint8>(value);
+            break;
+        case 2: {
+            const Uint16 word = static_cast<Uint16>(value);
+            std::memcpy(where, &word, sizeof word);
+            break;
+        }
+        case 3:
+            where[0] = static_cast<Uint8>(value);
+            where[1] = static_cast<Uint8>(value >> 8);
+            where[2] = static_cast<Uint8>(value >> 16);
+            break;
+        case 4:
+            std::memcpy(where, &value, sizeof value);
+            break;
+        default:
+            break;
+    }
+}

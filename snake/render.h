@@ -1,0 +1,38 @@
+// Screen renderer and tile artwork: the window, the artwork tables, and the drawing of the map.
+#pragma once
+
+#include <SDL.h>
+
+#include "tiles.h"
+
+inline constexpr int SCREEN_WIDTH = 640;
+inline constexpr int SCREEN_HEIGHT = 480;
+inline constexpr int SCREEN_BPP = 32;
+inline constexpr int TILE_SIZE = 8;
+inline constexpr int COLOR_COUNT = 9;
+
+// The display surface; null until init_screen has set the video mode.
+extern SDL_Surface* screen;
+
+// Colour index i is (color_plate_r[i], color_plate_g[i], color_plate_b[i]).
+extern const unsigned char color_plate_r[COLOR_COUNT];
+extern const unsigned char color_plate_g[COLOR_COUNT];
+extern const unsigned char color_plate_b[COLOR_COUNT];
+
+// The artwork: [tile][row from the top][column from the left], each a colour index.
+extern const unsigned char tile_bit_map[TILE_COUNT][TILE_SIZE][TILE_SIZE];
+
+// One surface per tile number, built the first time that tile is drawn and kept for good.
+extern SDL_Surface* bitMaps[TILE_COUNT];
+extern int bitMapInitialized[TILE_COUNT];
+
+// Sets the 640x480 32-bit video mode into screen; ends the program with status 1 if it cannot.
+void init_screen();
+
+// Paints every cell of background_tile_map onto surface and flips it.
+void drawScreen(SDL_Surface* surface);
+
+// Writes colour (r, g, b) into pixel (x, y) of a surface that needs no lock; x and y must lie
+// inside it.
+void DrawPixel(SDL_Surface* surface, int x, int y, unsigned char r, unsigned char g,
+               unsigned char b);

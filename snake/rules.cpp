@@ -1,0 +1,278 @@
+// Snake game loop.
+#include "rules.h"
+
+#include <algorithm>
+
+#include "keys.h"
+#include "level.h"
+#include "pacing.h"
+#include "pills.h"
+#include "render.h"
+#include "tiles.h"
+
+std::uint32_t next_rand = RAND_START;
+unsigned char game_level = 0;
+unsigned char game_restart = 0;
+
+namespace {
+
+constexpr std::uint32_t RAND_MULTIPLIER = 0x43FD43FD;
+constexpr std::uint32_t RAND_INCREMENT = 0xC39EC3;
+constexpr std::uint32_t RAND_MASK = 0xFFFFFF;
+
+constexpr int KEYPAD_DOUBLE_STRENGTH_FRAMES = 1000;
+constexpr int KEY_DOUBLE_STRENGTH_FRAMES = 1000;
+constexpr int REGEN_FRAMES = 4;     // a moving snake gains a point every this many frames
+constexpr int TRIMS_PER_STEP = 2;   // the tail loses at most this many segments per step attempt
+constexpr int LAST_LEVEL = 9;
+constexpr int FIRST_LEVEL = 1;
+
+constexpr const char* PLAYER_LABELS[PLAYER_COUNT] = {"QUENDAR:", "BIXO:"};
+
+// The end flag of the running game; tested only before a frame.
+bool game_ended = false;
+
+struct HeadingStep {
+    int dx, dy;
+};
+constexpr HeadingStep HEADING_STEPS[4] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+
+// What each steering key does: the heading it asks for and the one it may not reverse.
+struct TurnKey {
+    int player1_key;
+    int player2_key;
+    std::uint8_t heading;
+    std::uint8_t opposite;
+};
+constexpr TurnKey TURN_KEYS[] = {
+    {KEY_UP, KEY_W, HEADING_UP, HEADING_DOWN},
+    {KEY_DOWN, KEY_S, HEADING_DOWN, HEADING_UP},
+    {KEY_LEFT, KEY_A, HEADING_LEFT, HEADING_RIGHT},
+    {KEY_RIGHT, KEY_D, HEADING_RIGHT, HEADING_LEFT},
+};
+
+int slot_before_head(const snake_type& snake, int k) {
+    return ((snake.head - k) % BODY_SLOTS + BODY_SLOTS) % BODY_SLOTS;
+}
+
+bool is_body_cell(const snake_type& snake, int x, int y) {
+    for (int k = 1; k <= snake.length; ++k) {
+        const body_cell& cell = snake.body[slot_before_head(snake, k)];
+        if (cell.x == x && cell.y == y) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void apply_key(int i, int key) {
+    snake_type& snake = player[i];
+    for (const TurnKey& turn : TURN_KEYS) {
+        if (key == (i == 0 ? turn.player1_key : turn.player2_key)) {
+            if (snake.direction != turn.opposite) {
+                snake.next_direction = turn.heading;
+            }
+            return;
+        }
+    }
+    if (key == (i == 0 ? KEY_KP_PLUS : KEY_3)) {
+        snake.target_length = std::min(snake.target_length + 1, MAX_TARGET_LENGTH);
+    } else if (key == (i == 0 ? KEY_KP_MINUS : KEY_2)) {
+        snake.target_length = std::max(snake.target_length - 1, MIN_TARGET_LENGTH);
+    } else if (i == 0 && key == KEY_KP9) {
+        snake.double_strength += KEYPAD_DOUBLE_STRENGTH_FRAMES;
+    } else if (i == 1 && key == KEY_1) {
+        snake.double_strength = KEY_DOUBLE_STRENGTH_FRAMES;
+    }
+}
+
+void aim(snake_type& snake, std::uint8_t heading) {
+    snake.next_x = snake.x + HEADING_STEPS[heading].dx;
+    snake.next_y = snake.y + HEADING_STEPS[heading].dy;
+}
+
+// Puts back the head cell of a snake that was stopped and has moved on. The body tile goes back
+// only where the cell is still part of the snake; a pulsing head left without a body becomes
+// floor, and a cell that has since become something else is left alone.
+void restore_head_cell(int i) {
+    snake_type& snake = player[i];
+    const int x = snake.restore_x;
+    const int y = snake.restore_y;
+    if (is_body_cell(snake, x, y)) {
+        set_tile(x, y, TILE_TYPE_PLAYER[i]);
+    } else if (is_player_tile(i, get_tile_type(x, y))) {
+        set_tile(x, y, TILE_TYPE_EMPTY);
+    }
+    snake.restore_x = -1;
+    snake.restore_y = -1;
+}
+
+void update_energy(int i) {
+    snake_type& snake = player[i];
+    if (snake.blocked_by != TILE_TYPE_EMPTY) {
+        if (snake.double_strength <= 0) {
+            --snake.energy;
+        }
+        snake.restore_x = snake.x;
+        snake.restore_y = snake.y;
+        switch (snake.energy % 8) {
+            case 0:
+            case 1:
+            case 4:
+            case 5:
+                set_tile(snake.x, snake.y, TILE_TYPE_PLAYER[i]);
+                break;
+            case 2:
+            case 3:
+                set_tile(snake.x, snake.y, TILE_TYPE_PLAYER_BIG[i]);
+                break;
+            case 6:
+            case 7:
+                set_tile(snake.x, snake.y, TILE_TYPE_PLAYER_SMALL[i]);
+                break;
+            default:  // negative energy: the head is not redrawn
+                break;
+        }
+        if (snake.energy < 0) {
+            game_ended = true;
+        }
+        return;
+    }
+    if (snake.restore_x > 0 && snake.restore_y > 0) {
+        restore_head_cell(i);
+    }
+    if (++snake.regen_timer == REGEN_FRAMES) {
+        snake.regen_timer = 0;
+        snake.energy = std::min(snake.energy + 1, MAX_ENERGY);
+    }
+}
+
+void blink_double_strength(int i) {
+    snake_type& snake = player[i];
+    if (snake.double_strength <= 0) {
+        return;
+    }
+    --snake.double_strength;
+    const int tile = (snake.double_strength & 1) != 0 ? TILE_TYPE_DOUBLE_STRENGTH[i]
+                                                      : TILE_TYPE_PLAYER[i];
+    for (int k = 1; k <= snake.length; ++k) {
+        const body_cell& cell = snake.body[slot_before_head(snake, k)];
+        set_tile(cell.x, cell.y, tile);
+    }
+}
+
+void step(int i) {
+    snake_type& snake = player[i];
+    const int waited = snake.move_timer++;
+    if (waited < snake.move_delay) {
+        return;
+    }
+    if (character_available(i) != 0) {
+        const int key = get_character(i);
+        rand_num();
+        apply_key(i, key);
+    }
+    aim(snake, snake.next_direction);
+    if (is_obstacle(get_tile_type(snake.next_x, snake.next_y)) &&
+        snake.next_direction != snake.direction) {
+        snake.next_direction = snake.direction;
+        aim(snake, snake.direction);
+    }
+    snake.direction = snake.next_direction;
+    snake.move_timer = 0;
+
+    const unsigned char ahead = get_tile_type(snake.next_x, snake.next_y);
+    if (is_obstacle(ahead)) {
+        snake.blocked_by = ahead;
+    } else {
+        snake.blocked_by = TILE_TYPE_EMPTY;
+        snake.x = snake.next_x;
+        snake.y = snake.next_y;
+        snake.body[snake.head] = {snake.x, snake.y};
+        ++snake.length;
+        set_tile(snake.x, snake.y, TILE_TYPE_PLAYER[i]);
+        snake.head = (snake.head + 1) % BODY_SLOTS;
+        eat_pills(i);
+    }
+    for (int trim = 0; trim < TRIMS_PER_STEP; ++trim) {
+        if (snake.length > snake.target_length) {
+            const body_cell& tail = snake.body[slot_before_head(snake, snake.length)];
+            set_tile(tail.x, tail.y, TILE_TYPE_EMPTY);
+            --snake.length;
+        }
+    }
+}
+
+}  // namespace
+
+int rand_num() {
+    next_rand = (next_rand * RAND_MULTIPLIER + RAND_INCREMENT) & RAND_MASK;
+    return static_cast<int>(next_rand);
+}
+
+void take_function_keys() {
+    while (character_available(QUEUE_OTHER) != 0) {
+        const int key = get_character(QUEUE_OTHER);
+        rand_num();
+        if (key == KEY_F10) {
+            game_ended = true;
+            game_restart = 1;
+        } else if (key == KEY_F5) {
+            game_ended = true;
+            game_level = static_cast<unsigned char>(std::max(game_level - 1, FIRST_LEVEL));
+        } else if (key == KEY_F6) {
+            game_ended = true;
+            game_level = static_cast<unsigned char>(std::min(game_level + 1, LAST_LEVEL));
+        }
+    }
+}
+
+void update_player(int i) {
+    update_energy(i);
+    blink_double_strength(i);
+    step(i);
+}
+
+void draw_energy_bar(int i) {
+    const int x = PLAYER_STATUS_X_OFFSET[i];
+    const int energy = player[i].energy;
+    set_tile(x, BAR_ROW, TILE_TYPE_BAR_LEFT);
+    for (int k = 1; k <= BAR_SEGMENTS; ++k) {
+        set_tile(x + k, BAR_ROW,
+                 energy > BAR_ENERGY_PER_SEGMENT * k ? TILE_TYPE_BAR_FULL : TILE_TYPE_BAR_EMPTY);
+    }
+    set_tile(x + BAR_SEGMENTS + 1, BAR_ROW,
+             energy == MAX_ENERGY ? TILE_TYPE_BAR_RIGHT_FULL : TILE_TYPE_BAR_RIGHT);
+}
+
+void start_game(int players) {
+    setupLevel(player, game_level);
+    for (int i = 0; i < players; ++i) {
+        print_string(PLAYER_LABELS[i], PLAYER_STATUS_X_OFFSET[i], LABEL_ROW);
+    }
+    game_ended = false;
+    game_restart = 0;
+}
+
+bool play_frame(int players) {
+    process_event();
+    take_function_keys();
+    for (int i = 0; i < players; ++i) {
+        update_player(i);
+    }
+    update_pills();
+    for (int i = 0; i < players; ++i) {
+        draw_energy_bar(i);
+    }
+    drawScreen(screen);
+    return game_ended;
+}
+
+void playSnake(int players) {
+    start_game(players);
+    bool ended = false;
+    while (!ended) {
+        wait_for_next_frame();
+        ended = play_frame(players);
+    }
+}

@@ -1,0 +1,36 @@
+// Snake game loop: the generator, one game of one or two players, and its frames.
+#pragma once
+
+#include <cstdint>
+
+// The generator's state: 0x50000 at program start, never reset.
+extern std::uint32_t next_rand;
+inline constexpr std::uint32_t RAND_START = 0x50000;
+
+// The level the next game is played on, and the flag that asks for the title screen after it.
+extern unsigned char game_level;
+extern unsigned char game_restart;
+
+// Column of each player's label (row 0) and of the left end of its energy bar (row 2).
+inline constexpr unsigned char PLAYER_STATUS_X_OFFSET[2] = {5, 55};
+inline constexpr int LABEL_ROW = 0;
+inline constexpr int BAR_ROW = 2;
+inline constexpr int BAR_SEGMENTS = 18;
+inline constexpr int BAR_ENERGY_PER_SEGMENT = 30;
+
+// Advances the generator and returns its new state, 0..16777215.
+int rand_num();
+
+// Plays one game for players 1 or 2, frame after frame until it ends, on game_level.
+void playSnake(int players);
+
+// The pieces of playSnake, for running a game frame by frame.
+// Sets up the level and the labels of a new game.
+void start_game(int players);
+// Runs one whole frame; returns true when the game has ended in it.
+bool play_frame(int players);
+
+// The parts of a frame, in the order play_frame runs them.
+void take_function_keys();
+void update_player(int i);
+void draw_energy_bar(int i);
