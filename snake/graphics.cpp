@@ -12,6 +12,7 @@
 #include "pacing.h"
 #include "render.h"
 #include "rules.h"
+#include "shutdown.h"
 #include "tiles.h"
 
 namespace {
@@ -54,9 +55,10 @@ void start_sdl() {
     // A machine without a sound device still plays: the game makes no sound.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0 && SDL_Init(SDL_INIT_VIDEO) < 0) {
         printf("Unable to init SDL:\t%s\n", SDL_GetError());
-        exit(1);
+        end_program(1);
     }
     atexit(SDL_Quit);
+    atexit(guard_exit_without_display);
     SDL_WM_SetCaption("Snake", "Snake");
     init_screen();
 }

@@ -3,7 +3,7 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
+#include "shutdown.h"
 
 static_assert(KEY_1 == SDLK_1 && KEY_2 == SDLK_2 && KEY_3 == SDLK_3);
 static_assert(KEY_A == SDLK_a && KEY_D == SDLK_d && KEY_S == SDLK_s && KEY_W == SDLK_w);
@@ -67,7 +67,7 @@ void process_event() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         if (event.type == SDL_QUIT) {
-            exit(1);
+            end_program(1);
         }
         if (event.type == SDL_KEYDOWN) {
             queue_key(event.key.keysym.sym);

@@ -3,8 +3,9 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+
+#include "shutdown.h"
 
 SDL_Surface* screen = nullptr;
 
@@ -23,7 +24,7 @@ void init_screen() {
     screen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BPP, 0);
     if (screen == nullptr) {
         printf("Unable to setup\tthe\tvideo: %s\n", SDL_GetError());
-        exit(1);
+        end_program(1);
     }
 }
 
