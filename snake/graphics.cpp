@@ -10,6 +10,7 @@
 #include "keys.h"
 #include "level.h"
 #include "pacing.h"
+#include "record.h"
 #include "render.h"
 #include "rules.h"
 #include "shutdown.h"
@@ -30,9 +31,10 @@ constexpr TitleLine TITLE_LINES[] = {
     {"DURING GAME PLAY,\tPRESS F10 TO RESTART", 21, 32},
 };
 
-constexpr const char* USAGE = "usage: snake [--help] [--version]\n";
+constexpr const char* USAGE =
+    "usage: snake [--help] [--version] [--record FILE | --replay FILE [--fast]]\n";
 constexpr const char* HELP =
-    "usage: snake [--help] [--version]\n"
+    "usage: snake [--help] [--version] [--record FILE | --replay FILE [--fast]]\n"
     "\n"
     "A tile-graphics snake game for one or two players at one keyboard.\n"
     "\n"
@@ -47,7 +49,69 @@ constexpr const char* HELP =
     "Close the window to quit.\n"
     "\n"
     "  --help              show this help and exit\n"
-    "  --version           show the version and exit\n";
+    "  --version           show the version and exit\n"
+    "  --record FILE       play as usual and write every key taken to the new FILE\n"
+    "                      (an existing FILE is never overwritten)\n"
+    "  --replay FILE       play the record FILE back; the keyboard is ignored, closing\n"
+    "                      the window still ends the program\n"
+    "  --fast              with --replay: play back without waiting between frames\n";
+
+// What the command line asks for.
+struct Options {
+    const char* record_path = nullptr;
+    const char* replay_path = nullptr;
+    bool fast = false;
+};
+
+// Reports a command line that cannot be used, message naming the argument; returns the exit
+// status for it.
+int usage_error(const char* message, const char* argument) {
+    fputs("snake: ", stderr);
+    fprintf(stderr, message, argument);
+    fprintf(stderr, "\n%s", USAGE);
+    return 2;
+}
+
+// Reads the options after the program name into options; returns -1 to go on, else the exit
+// status to end with (0 after --help or --version).
+int parse_options(int argc, char* argv[], Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (argc == 2 && std::strcmp(arg, "--help") == 0) {
+            fputs(HELP, stdout);
+            return 0;
+        }
+        if (argc == 2 && std::strcmp(arg, "--version") == 0) {
+            printf("snake %s\n", SNAKE_VERSION);
+            return 0;
+        }
+        const bool record = std::strcmp(arg, "--record") == 0;
+        if (record || std::strcmp(arg, "--replay") == 0) {
+            const char*& path = record ? options.record_path : options.replay_path;
+            if (path != nullptr) {
+                return usage_error("option given twice: %s", arg);
+            }
+            if (i + 1 == argc) {
+                return usage_error("a FILE must follow %s", arg);
+            }
+            path = argv[++i];
+        } else if (std::strcmp(arg, "--fast") == 0) {
+            if (options.fast) {
+                return usage_error("option given twice: %s", arg);
+            }
+            options.fast = true;
+        } else {
+            return usage_error("unknown argument '%s'", arg);
+        }
+    }
+    if (options.record_path != nullptr && options.replay_path != nullptr) {
+        return usage_error("%s cannot be used together with --replay", "--record");
+    }
+    if (options.fast && options.replay_path == nullptr) {
+        return usage_error("%s works only with --replay", "--fast");
+    }
+    return -1;
+}
 
 }  // namespace
 
@@ -117,6 +181,7 @@ void play_games(int players) {
     while (game_restart == 0) {
         empty_key_queues();
         playSnake(players);
+        note_game_end();
         clear_snakes(players);
     }
 }
@@ -128,17 +193,19 @@ void run_game_flow() {
 }
 
 int game_main(int argc, char* argv[]) {
-    if (argc > 1) {
-        if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-            fputs(HELP, stdout);
-            return 0;
-        }
-        if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-            printf("snake %s\n", SNAKE_VERSION);
-            return 0;
-        }
-        fprintf(stderr, "snake: unknown argument '%s'\n%s", argv[1], USAGE);
+    Options options;
+    if (const int status = parse_options(argc, argv, options); status >= 0) {
+        return status;
+    }
+    // Records are opened and checked before SDL starts, so a refused one opens no window.
+    if (options.record_path != nullptr && !begin_recording(options.record_path)) {
         return 2;
+    }
+    if (options.replay_path != nullptr && !begin_replay(options.replay_path)) {
+        return 2;
+    }
+    if (options.fast) {
+        frame_pacing = false;
     }
     start_sdl();
     run_game_flow();

@@ -19,6 +19,10 @@ unsigned char key_buffer_tail[KEY_QUEUE_COUNT];
 
 unsigned long process_event_calls = 0;
 void (*process_event_hook)(unsigned long call) = nullptr;
+void (*call_started_hook)(unsigned long call) = nullptr;
+void (*key_taken_hook)(unsigned long call, int k) = nullptr;
+void (*window_close_hook)(unsigned long call) = nullptr;
+bool real_keys_ignored = false;
 
 namespace {
 
@@ -64,12 +68,21 @@ void process_event() {
     if (process_event_hook != nullptr) {
         process_event_hook(process_event_calls);
     }
+    if (call_started_hook != nullptr) {
+        call_started_hook(process_event_calls);
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         if (event.type == SDL_QUIT) {
+            if (window_close_hook != nullptr) {
+                window_close_hook(process_event_calls);
+            }
             end_program(1);
         }
-        if (event.type == SDL_KEYDOWN) {
+        if (event.type == SDL_KEYDOWN && !real_keys_ignored) {
+            if (key_taken_hook != nullptr) {
+                key_taken_hook(process_event_calls, event.key.keysym.sym);
+            }
             queue_key(event.key.keysym.sym);
         }
     }

@@ -54,3 +54,13 @@ extern unsigned long process_event_calls;
 // Called at the start of every process_event, with the number of that call (1 for the first),
 // before SDL is polled. Tests put scripted key events into SDL's queue here. Null: nothing.
 extern void (*process_event_hook)(unsigned long call);
+
+// What recording and replay watch and steer. Null or false: nothing happens.
+// Called once per process_event call, after process_event_hook and before SDL is polled.
+extern void (*call_started_hook)(unsigned long call);
+// Told of every key-down code that process_event takes in, before it is routed.
+extern void (*key_taken_hook)(unsigned long call, int k);
+// Told of the window close that process_event takes in, just before the program ends.
+extern void (*window_close_hook)(unsigned long call);
+// True during a replay: real key-downs are dropped, only the window close still counts.
+extern bool real_keys_ignored;

@@ -1,0 +1,444 @@
+// Recorded games.
+#include "record.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "keys.h"
+#include "level.h"
+#include "pills.h"
+#include "rules.h"
+#include "shutdown.h"
+#include "tiles.h"
+
+void (*game_end_hook)() = nullptr;
+
+namespace {
+
+constexpr const char* FORMAT_NAME = "snake-record";
+constexpr int KEY_CODE_LIMIT = SDLK_LAST;  // key symbols of SDL 1.2 are 0 .. SDLK_LAST - 1
+constexpr int LINE_LIMIT = 64;             // longer lines are damaged
+constexpr int VERSION_LIMIT = 32;
+constexpr int NUMBER_DIGITS_LIMIT = 10;
+
+// --- Recording -----------------------------------------------------------------------------
+
+FILE* record_out = nullptr;
+const char* record_path = nullptr;
+unsigned long record_base = 0;  // process_event_calls when recording began
+int recorded_keys = 0;
+
+void stop_recording_because(const char* why) {
+    fprintf(stderr, "snake: %s: %s; recording stops here\n", record_path, why);
+    end_recording();
+}
+
+// Appends one line and flushes it, so that the record survives a crash up to this line.
+void write_record_line(const char* line) {
+    if (fputs(line, record_out) < 0 || fflush(record_out) != 0) {
+        char why[128];
+        snprintf(why, sizeof why, "cannot write the record: %s", std::strerror(errno));
+        stop_recording_because(why);
+    }
+}
+
+// The call number as the record counts it, or 0 when it is past what a record can hold.
+unsigned long recorded_call(unsigned long call) {
+    const unsigned long n = call - record_base;
+    if (n > RECORD_MAX_CALL) {
+        stop_recording_because("the run is longer than a record can hold");
+        return 0;
+    }
+    return n;
+}
+
+void record_call_started(unsigned long call) {
+    const unsigned long n = recorded_call(call);
+    if (n != 0 && n % RECORD_MARK_CALLS == 0) {
+        char line[LINE_LIMIT];
+        snprintf(line, sizeof line, "call %lu\n", n);
+        write_record_line(line);
+    }
+}
+
+void record_key(unsigned long call, int k) {
+    const unsigned long n = recorded_call(call);
+    if (n == 0) {
+        return;
+    }
+    if (recorded_keys == RECORD_MAX_KEYS) {
+        stop_recording_because("the record holds as many keys as it can");
+        return;
+    }
+    ++recorded_keys;
+    char line[LINE_LIMIT];
+    snprintf(line, sizeof line, "key %lu %d\n", n, k);
+    write_record_line(line);
+}
+
+void record_close(unsigned long call) {
+    const unsigned long n = recorded_call(call);
+    if (n == 0) {
+        return;
+    }
+    char line[LINE_LIMIT];
+    snprintf(line, sizeof line, "close %lu\n", n);
+    write_record_line(line);
+    end_recording();
+}
+
+// --- Replay --------------------------------------------------------------------------------
+
+struct RecordedKey {
+    std::uint32_t call;
+    std::uint16_t code;
+};
+
+// The record being played, read whole before the game starts.
+RecordedKey replay_keys[RECORD_MAX_KEYS];
+int replay_key_count = 0;
+int replay_cursor = 0;
+unsigned long replay_last_call = 0;  // the last call the record names
+bool replay_has_close = false;
+unsigned long replay_base = 0;
+char replay_path[4096];
+
+void replay_call_started(unsigned long call) {
+    const unsigned long n = call - replay_base;
+    while (replay_cursor < replay_key_count && replay_keys[replay_cursor].call == n) {
+        queue_key(replay_keys[replay_cursor].code);
+        ++replay_cursor;
+    }
+    if (replay_has_close && n == replay_last_call) {
+        end_program(1);
+    }
+    if (!replay_has_close && n > replay_last_call) {
+        fprintf(stderr,
+                "snake: %s: the record ends early, after call %lu: the recorded run ended "
+                "without closing its window\n",
+                replay_path, replay_last_call);
+        end_program(1);
+    }
+}
+
+// What one line of a record says.
+enum class LineKind { key, call, close };
+struct RecordLine {
+    LineKind kind;
+    unsigned long call;
+    int code;
+};
+
+// Reads a decimal number of at most max from p, moving p past it; false if there is none, it
+// has a leading zero, or it is too large.
+bool read_number(const char*& p, unsigned long max, unsigned long& out) {
+    int digits = 0;
+    unsigned long value = 0;
+    while (p[digits] >= '0' && p[digits] <= '9') {
+        if (++digits > NUMBER_DIGITS_LIMIT) {
+            return false;
+        }
+        value = value * 10 + static_cast<unsigned long>(p[digits - 1] - '0');
+    }
+    if (digits == 0 || (digits > 1 && p[0] == '0') || value > max) {
+        return false;
+    }
+    p += digits;
+    out = value;
+    return true;
+}
+
+// Skips word and the single space after it; false if p does not start with both.
+bool read_word(const char*& p, const char* word) {
+    const size_t n = std::strlen(word);
+    if (std::strncmp(p, word, n) != 0 || p[n] != ' ') {
+        return false;
+    }
+    p += n + 1;
+    return true;
+}
+
+// Parses one event line, its newline already removed; returns the problem, or null.
+const char* parse_event_line(const char* p, RecordLine& line) {
+    unsigned long call = 0;
+    unsigned long code = 0;
+    if (read_word(p, "key")) {
+        line.kind = LineKind::key;
+        if (!read_number(p, RECORD_MAX_CALL, call) || call == 0 || *p++ != ' ') {
+            return "a call number 1..4294967295 was expected";
+        }
+        if (!read_number(p, KEY_CODE_LIMIT - 1, code)) {
+            return "a key code 0..322 was expected";
+        }
+    } else if (read_word(p, "call")) {
+        line.kind = LineKind::call;
+    } else if (read_word(p, "close")) {
+        line.kind = LineKind::close;
+    } else {
+        return "damaged line: 'key CALL CODE', 'call CALL' or 'close CALL' was expected";
+    }
+    if (line.kind != LineKind::key && (!read_number(p, RECORD_MAX_CALL, call) || call == 0)) {
+        return "a call number 1..4294967295 was expected";
+    }
+    if (*p != '\0') {
+        return "damaged line: unexpected text at its end";
+    }
+    line.call = call;
+    line.code = static_cast<int>(code);
+    return nullptr;
+}
+
+// A version is 1..VERSION_LIMIT characters of letters, digits and . + - _ ~.
+bool is_version_text(const char* text) {
+    size_t n = 0;
+    for (; text[n] != '\0'; ++n) {
+        const char c = text[n];
+        const bool allowed = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+                             (c >= 'A' && c <= 'Z') || std::strchr(".+-_~", c) != nullptr;
+        if (!allowed || n == VERSION_LIMIT) {
+            return false;
+        }
+    }
+    return n > 0;
+}
+
+// Reads the next line of in into line without its newline. Returns 1 for a line, 0 at the end
+// of the file, -1 for a line that is too long, unterminated or holds a NUL byte.
+int read_line(FILE* in, char (&line)[LINE_LIMIT + 2]) {
+    if (fgets(line, sizeof line, in) == nullptr) {
+        return 0;
+    }
+    const size_t n = std::strlen(line);
+    if (n == 0 || line[n - 1] != '\n') {
+        return -1;
+    }
+    line[n - 1] = '\0';
+    return 1;
+}
+
+// Reports a record that cannot be played and returns false.
+bool refuse(const char* path, long line_number, const char* why) {
+    if (line_number > 0) {
+        fprintf(stderr, "snake: %s:%ld: %s\n", path, line_number, why);
+    } else {
+        fprintf(stderr, "snake: %s: %s\n", path, why);
+    }
+    return false;
+}
+
+// Checks the two header lines; false after reporting a record that is not of this format.
+bool read_header(FILE* in, const char* path) {
+    char line[LINE_LIMIT + 2];
+    const int first = read_line(in, line);
+    const size_t name_length = std::strlen(FORMAT_NAME);
+    if (first != 1 || std::strncmp(line, FORMAT_NAME, name_length) != 0 ||
+        line[name_length] != ' ') {
+        return refuse(path, 1, "not a snake record");
+    }
+    const char* p = line + name_length + 1;
+    unsigned long version = 0;
+    if (!read_number(p, RECORD_MAX_CALL, version) || *p != '\0') {
+        return refuse(path, 1, "damaged line: 'snake-record VERSION' was expected");
+    }
+    if (version != RECORD_FORMAT_VERSION) {
+        char why[128];
+        snprintf(why, sizeof why, "record format version %lu; this program reads version %d",
+                 version, RECORD_FORMAT_VERSION);
+        return refuse(path, 1, why);
+    }
+    if (read_line(in, line) != 1 || std::strncmp(line, "program ", 8) != 0 ||
+        !is_version_text(line + 8)) {
+        return refuse(path, 2, "damaged line: 'program VERSION' was expected");
+    }
+    if (std::strcmp(line + 8, SNAKE_VERSION) != 0) {
+        fprintf(stderr,
+                "snake: %s: recorded by snake %s, this is snake %s: the replay may diverge\n", path,
+                line + 8, SNAKE_VERSION);
+    }
+    return true;
+}
+
+// Reads the events after the header into the replay tables; false after reporting a fault.
+bool read_events(FILE* in, const char* path) {
+    char text[LINE_LIMIT + 2];
+    long line_number = 2;
+    for (;;) {
+        const int got = read_line(in, text);
+        if (got == 0) {
+            break;
+        }
+        ++line_number;
+        if (got < 0) {
+            return refuse(path, line_number, "damaged line: too long or not ended by a newline");
+        }
+        if (replay_has_close) {
+            return refuse(path, line_number, "damaged record: a line follows the close");
+        }
+        RecordLine line{};
+        if (const char* why = parse_event_line(text, line); why != nullptr) {
+            return refuse(path, line_number, why);
+        }
+        if (line.call < replay_last_call) {
+            return refuse(path, line_number, "damaged record: the call number goes back");
+        }
+        replay_last_call = line.call;
+        if (line.kind == LineKind::close) {
+            replay_has_close = true;
+        } else if (line.kind == LineKind::key) {
+            if (replay_key_count == RECORD_MAX_KEYS) {
+                return refuse(path, line_number, "the record holds more keys than a record can");
+            }
+            replay_keys[replay_key_count++] = {static_cast<std::uint32_t>(line.call),
+                                               static_cast<std::uint16_t>(line.code)};
+        }
+    }
+    if (ferror(in) != 0) {
+        return refuse(path, 0, std::strerror(errno));
+    }
+    return true;
+}
+
+// FNV-1a, 64 bits, fed one value at a time so that no padding byte counts.
+constexpr std::uint64_t FNV_OFFSET = 14695981039346656037ULL;
+constexpr std::uint64_t FNV_PRIME = 1099511628211ULL;
+
+void hash_value(std::uint64_t& h, std::int64_t value) {
+    auto bits = static_cast<std::uint64_t>(value);
+    for (int byte = 0; byte < 8; ++byte) {
+        h = (h ^ (bits & 0xFF)) * FNV_PRIME;
+        bits >>= 8;
+    }
+}
+
+void hash_snake(std::uint64_t& h, const snake_type& s) {
+    for (const std::int64_t v :
+         {std::int64_t{s.head}, std::int64_t{s.target_length}, std::int64_t{s.length},
+          std::int64_t{s.direction}, std::int64_t{s.next_direction}, std::int64_t{s.blocked_by},
+          std::int64_t{s.double_strength}, std::int64_t{s.restore_x}, std::int64_t{s.restore_y},
+          std::int64_t{s.x}, std::int64_t{s.y}, std::int64_t{s.next_x}, std::int64_t{s.next_y},
+          std::int64_t{s.energy}, std::int64_t{s.move_delay}, std::int64_t{s.move_timer},
+          std::int64_t{s.regen_timer}}) {
+        hash_value(h, v);
+    }
+    for (const body_cell& cell : s.body) {
+        hash_value(h, cell.x);
+        hash_value(h, cell.y);
+    }
+}
+
+}  // namespace
+
+bool begin_recording(const char* path) {
+    // O_EXCL: an existing file, or a link in its place, is never written to.
+    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == EEXIST) {
+            fprintf(stderr, "snake: %s: already exists; a record never overwrites a file\n", path);
+        } else {
+            fprintf(stderr, "snake: %s: cannot create the record: %s\n", path,
+                    std::strerror(errno));
+        }
+        return false;
+    }
+    record_out = fdopen(fd, "w");
+    if (record_out == nullptr) {
+        fprintf(stderr, "snake: %s: cannot create the record: %s\n", path, std::strerror(errno));
+        close(fd);
+        return false;
+    }
+    record_path = path;
+    record_base = process_event_calls;
+    recorded_keys = 0;
+    char header[LINE_LIMIT + VERSION_LIMIT];
+    snprintf(header, sizeof header, "%s %d\nprogram %s\n", FORMAT_NAME, RECORD_FORMAT_VERSION,
+             SNAKE_VERSION);
+    write_record_line(header);
+    if (record_out == nullptr) {
+        return false;
+    }
+    call_started_hook = record_call_started;
+    key_taken_hook = record_key;
+    window_close_hook = record_close;
+    return true;
+}
+
+void end_recording() {
+    call_started_hook = nullptr;
+    key_taken_hook = nullptr;
+    window_close_hook = nullptr;
+    if (record_out != nullptr) {
+        fclose(record_out);
+        record_out = nullptr;
+    }
+}
+
+bool begin_replay(const char* path) {
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; only regular files are read.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return refuse(path, 0, std::strerror(errno));
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > RECORD_MAX_BYTES) {
+        close(fd);
+        return refuse(path, 0, "not a snake record (not a regular file of at most 64 MiB)");
+    }
+    FILE* in = fdopen(fd, "r");
+    if (in == nullptr) {
+        close(fd);
+        return refuse(path, 0, std::strerror(errno));
+    }
+    replay_key_count = 0;
+    replay_cursor = 0;
+    replay_last_call = 0;
+    replay_has_close = false;
+    const bool good = read_header(in, path) && read_events(in, path);
+    fclose(in);
+    if (!good) {
+        return false;
+    }
+    snprintf(replay_path, sizeof replay_path, "%s", path);
+    replay_base = process_event_calls;
+    call_started_hook = replay_call_started;
+    real_keys_ignored = true;
+    return true;
+}
+
+void end_replay() {
+    call_started_hook = nullptr;
+    real_keys_ignored = false;
+}
+
+std::uint64_t game_state_digest() {
+    std::uint64_t h = FNV_OFFSET;
+    for (const int tile : background_tile_map) {
+        hash_value(h, tile);
+    }
+    for (const int tile : arena) {
+        hash_value(h, tile);
+    }
+    for (const snake_type& s : player) {
+        hash_snake(h, s);
+    }
+    hash_value(h, pill_num);
+    for (int k = 0; k < pill_num; ++k) {
+        for (const std::int32_t v : {pill[k].x, pill[k].y, pill[k].type, pill[k].life}) {
+            hash_value(h, v);
+        }
+    }
+    hash_value(h, next_rand);
+    return h;
+}
+
+void note_game_end() {
+    if (game_end_hook != nullptr) {
+        game_end_hook();
+    }
+}

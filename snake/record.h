@@ -1,0 +1,46 @@
+// Recorded games: writing every key a run takes in to a record, playing a record back exactly,
+// and the digest of the game state that shows two runs ended alike.
+#pragma once
+
+#include <cstdint>
+
+// The record is text, one item a line:
+//   snake-record 1        format name and version
+//   program VERSION       the version of the program that made it
+//   key CALL CODE         key code CODE taken in by process_event call CALL (1 = the first)
+//   call CALL             the run reached call CALL (written every RECORD_MARK_CALLS calls)
+//   close CALL            the window was closed in call CALL; the last line of a whole record
+// Call numbers never decrease from one line to the next.
+inline constexpr int RECORD_FORMAT_VERSION = 1;
+inline constexpr unsigned long RECORD_MARK_CALLS = 60;
+
+// Bounds a record must keep; the recorder stops, saying so, rather than write past them.
+inline constexpr unsigned long RECORD_MAX_CALL = 4294967295UL;
+inline constexpr int RECORD_MAX_KEYS = 1 << 18;
+inline constexpr long RECORD_MAX_BYTES = 64L << 20;
+
+// Creates the record at path (never over an existing file) and writes its header; from now on
+// every key and the window close are appended. On failure says why on standard error and
+// returns false.
+bool begin_recording(const char* path);
+
+// Closes the record and stops recording.
+void end_recording();
+
+// Reads and checks the record at path, then makes process_event route its keys instead of the
+// real ones: at its close the program ends with status 1, as the recorded run did. On a record
+// that cannot be played says why on standard error, naming the file and line, and returns
+// false. A record of another program version plays, with a warning.
+bool begin_replay(const char* path);
+
+// Stops a replay; the real keys count again.
+void end_replay();
+
+// A hash of both tile maps, both player records, the live pills and the generator state.
+std::uint64_t game_state_digest();
+
+// Called by the game flow at the end of every game, before the snakes are cleared away.
+void note_game_end();
+
+// Told of the end of every game through note_game_end. Null: nothing.
+extern void (*game_end_hook)();
