@@ -30,8 +30,8 @@ void init_screen() {
 
 namespace {
 
-// Builds the surface of tile t from the artwork. Returns false, leaving the tile unbuilt so that
-// a later frame tries again, when SDL cannot create the surface.
+// Builds the surface of tile t from the artwork. Returns false, leaving the tile unbuilt, when SDL
+// cannot create the surface.
 bool build_tile(int t) {
     SDL_Surface* tile = SDL_CreateRGBSurface(0, TILE_SIZE, TILE_SIZE, 32, 0x000000FF, 0x0000FF00,
                                              0x00FF0000, 0xFF000000);
@@ -46,6 +46,14 @@ bool build_tile(int t) {
     }
     // Every pixel is opaque, so the blit can copy instead of blending: the picture is the same.
     SDL_SetAlpha(tile, 0, SDL_ALPHA_OPAQUE);
+    // In the display's own pixel format a blit copies rows without converting each pixel. Both
+    // formats hold 8 bits a channel, so the colours stay exact; without a copy the tile keeps its
+    // first format, which blits to the same picture, only slower.
+    SDL_Surface* in_display_format = SDL_DisplayFormat(tile);
+    if (in_display_format != nullptr) {
+        SDL_FreeSurface(tile);
+        tile = in_display_format;
+    }
     bitMaps[t] = tile;
     bitMapInitialized[t] = 1;
     return true;
@@ -54,12 +62,18 @@ bool build_tile(int t) {
 }  // namespace
 
 void drawScreen(SDL_Surface* surface) {
+    // A tile whose surface cannot be created is tried once per call; its cells stay undrawn in
+    // this frame and the next call tries again.
+    bool build_failed[TILE_COUNT] = {};
     const int* cell = background_tile_map;
     for (int x = 0; x < MAP_WIDTH; ++x) {
         for (int y = 0; y < MAP_HEIGHT; ++y) {
             const int t = *cell++;
-            if (bitMapInitialized[t] == 0 && !build_tile(t)) {
-                continue;
+            if (bitMapInitialized[t] == 0) {
+                if (build_failed[t] || !build_tile(t)) {
+                    build_failed[t] = true;
+                    continue;
+                }
             }
             SDL_Rect where;
             where.x = static_cast<Sint16>(x * TILE_SIZE);
