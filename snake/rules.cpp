@@ -22,8 +22,8 @@ constexpr std::uint32_t RAND_MASK = 0xFFFFFF;
 
 constexpr int KEYPAD_DOUBLE_STRENGTH_FRAMES = 1000;
 constexpr int KEY_DOUBLE_STRENGTH_FRAMES = 1000;
-constexpr int REGEN_FRAMES = 4;     // a moving snake gains a point every this many frames
-constexpr int TRIMS_PER_STEP = 2;   // the tail loses at most this many segments per step attempt
+constexpr int REGEN_FRAMES = 4;    // a moving snake gains a point every this many frames
+constexpr int TRIMS_PER_STEP = 2;  // the tail loses at most this many segments per step attempt
 constexpr int LAST_LEVEL = 9;
 constexpr int FIRST_LEVEL = 1;
 
@@ -153,8 +153,8 @@ void blink_double_strength(int i) {
         return;
     }
     --snake.double_strength;
-    const int tile = (snake.double_strength & 1) != 0 ? TILE_TYPE_DOUBLE_STRENGTH[i]
-                                                      : TILE_TYPE_PLAYER[i];
+    const int tile =
+        (snake.double_strength & 1) != 0 ? TILE_TYPE_DOUBLE_STRENGTH[i] : TILE_TYPE_PLAYER[i];
     for (int k = 1; k <= snake.length; ++k) {
         const body_cell& cell = snake.body[slot_before_head(snake, k)];
         set_tile(cell.x, cell.y, tile);
@@ -254,7 +254,7 @@ void start_game(int players) {
     game_restart = 0;
 }
 
-bool play_frame(int players) {
+bool play_frame_rules(int players) {
     process_event();
     take_function_keys();
     for (int i = 0; i < players; ++i) {
@@ -264,8 +264,13 @@ bool play_frame(int players) {
     for (int i = 0; i < players; ++i) {
         draw_energy_bar(i);
     }
-    drawScreen(screen);
     return game_ended;
+}
+
+bool play_frame(int players) {
+    const bool ended = play_frame_rules(players);
+    drawScreen(screen);
+    return ended;
 }
 
 void playSnake(int players) {

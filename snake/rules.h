@@ -29,6 +29,9 @@ void playSnake(int players);
 void start_game(int players);
 // Runs one whole frame; returns true when the game has ended in it.
 bool play_frame(int players);
+// Runs one frame without its redraw: events, function keys, players, pills and energy bars.
+// Returns true when the game has ended in it.
+bool play_frame_rules(int players);
 
 // The parts of a frame, in the order play_frame runs them.
 void take_function_keys();

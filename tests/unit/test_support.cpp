@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "keys.h"
@@ -36,6 +38,29 @@ void push_key_event(Uint8 type, int k) {
     event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.sym = static_cast<SDLKey>(k);
     ASSERT_EQ(SDL_PushEvent(&event), 0);
+}
+
+constexpr int SCRIPT_SLOTS = 256;
+ScriptedKey script[SCRIPT_SLOTS];
+int script_length = 0;
+unsigned long script_first_call = 0;
+unsigned long script_call_limit = 0;
+void (*script_observer)(unsigned long call) = nullptr;
+
+void press_scripted_keys(unsigned long call) {
+    const unsigned long n = call - script_first_call;
+    if (n > script_call_limit) {
+        std::fprintf(stderr, "scripted run went past %lu process_event calls\n", script_call_limit);
+        std::abort();
+    }
+    if (script_observer != nullptr) {
+        script_observer(n);
+    }
+    for (int k = 0; k < script_length; ++k) {
+        if (script[k].call == n) {
+            push_key_down(script[k].key);
+        }
+    }
 }
 
 }  // namespace
@@ -80,4 +105,54 @@ int count_tiles(int tile) {
         count += t == tile ? 1 : 0;
     }
     return count;
+}
+
+void script_keys(const std::vector<ScriptedKey>& keys, void (*observe)(unsigned long call),
+                 unsigned long call_limit) {
+    ASSERT_LE(keys.size(), static_cast<std::size_t>(SCRIPT_SLOTS));
+    script_length = 0;
+    for (const ScriptedKey& k : keys) {
+        script[script_length++] = k;
+    }
+    script_first_call = process_event_calls;
+    script_call_limit = call_limit;
+    script_observer = observe;
+    process_event_hook = press_scripted_keys;
+}
+
+int run_frames(int players, int count) {
+    for (int frame = 1; frame <= count; ++frame) {
+        if (play_frame(players)) {
+            return frame;
+        }
+    }
+    return count;
+}
+
+int draws_between(std::uint32_t before, std::uint32_t after) {
+    constexpr int MAX_DRAWS = 1000000;
+    const std::uint32_t saved = next_rand;
+    next_rand = before;
+    int draws = -1;
+    for (int n = 0; n <= MAX_DRAWS; ++n) {
+        if (next_rand == after) {
+            draws = n;
+            break;
+        }
+        rand_num();
+    }
+    next_rand = saved;
+    return draws;
+}
+
+std::uint32_t rand_state_before(std::uint32_t result) {
+    // The multiplier is odd, so it has an inverse modulo 2^24; Newton's step doubles the
+    // number of correct low bits each time.
+    constexpr std::uint32_t MULTIPLIER = 0x43FD43FD;
+    constexpr std::uint32_t INCREMENT = 0xC39EC3;
+    std::uint32_t inverse = MULTIPLIER;
+    for (int k = 0; k < 5; ++k) {
+        inverse *= 2U - MULTIPLIER * inverse;
+    }
+    return ((result - INCREMENT) * inverse) & 0xFFFFFFU;
 }

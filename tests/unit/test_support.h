@@ -3,7 +3,9 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 // Puts every global of the game back to its program-start state (maps, queues, records, pills,
 // generator, level flags) and keeps frames unpaced. SDL stays up for the whole test program.
@@ -18,3 +20,26 @@ void press_keys(std::initializer_list<int> keys);
 
 // Counts the cells of the map that hold tile.
 int count_tiles(int tile);
+
+// A key pressed just before the given process_event call, counted from 1 for the next call.
+struct ScriptedKey {
+    unsigned long call;
+    int key;
+};
+
+// Presses each key as a real SDL key-down event just before its process_event call, after
+// calling observe (if given) with the call's number. A run that goes past call_limit calls
+// aborts the test program rather than wait for a key that never comes.
+void script_keys(const std::vector<ScriptedKey>& keys,
+                 void (*observe)(unsigned long call) = nullptr, unsigned long call_limit = 100000);
+
+// Runs whole frames of the running game until it ends or count frames have run; returns the
+// number of frames run.
+int run_frames(int players, int count);
+
+// How many draws of rand_num lead from generator state before to state after (-1 if none
+// within a million).
+int draws_between(std::uint32_t before, std::uint32_t after);
+
+// The generator state from which the next rand_num returns result (0..16777215).
+std::uint32_t rand_state_before(std::uint32_t result);
