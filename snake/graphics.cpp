@@ -116,6 +116,9 @@ int parse_options(int argc, char* argv[], Options& options) {
 }  // namespace
 
 void start_sdl() {
+    // The X11 window class ties the window to the installed desktop entry (StartupWMClass);
+    // SDL reads it at video start-up. A class the user chose is kept.
+    setenv("SDL_VIDEO_X11_WMCLASS", "org.snakecontributors.snake", 0);
     // A machine without a sound device still plays: the game makes no sound.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0 && SDL_Init(SDL_INIT_VIDEO) < 0) {
         printf("Unable to init SDL:\t%s\n", SDL_GetError());
