@@ -23,21 +23,6 @@ constexpr int P1_START_X = 50;
 constexpr int P2_START_X = 30;
 constexpr int START_Y = 30;
 
-// Starts a game on level with keys scripted per frame (frame n is process_event call n).
-void start(int players, int level, const std::vector<ScriptedKey>& keys = {}) {
-    reset_game_state();
-    game_level = static_cast<unsigned char>(level);
-    start_game(players);
-    script_keys(keys);
-}
-
-void place(int i, int x, int y, std::uint8_t heading) {
-    player[i].x = x;
-    player[i].y = y;
-    player[i].direction = heading;
-    player[i].next_direction = heading;
-}
-
 // Five long-lived pills in a corner no snake reaches in these tests: no frame draws to spawn.
 void fill_pills() {
     for (int k = 0; k < PILL_SLOTS; ++k) {
@@ -69,7 +54,7 @@ int full_bar_segments(int i) {
 // Player 1 on level 1 after 50 frames: ten steps right, length 10, head at (60, 30), and the
 // next step due in frame 55.
 void start_grown_snake() {
-    start(1, 1);
+    start_test_game(1, 1);
     ASSERT_EQ(run_frames(1, 50), 50);
     ASSERT_EQ(player[P1].length, 10);
     ASSERT_EQ(player[P1].x, 60);
@@ -102,7 +87,7 @@ class Draws : public ::testing::TestWithParam<DrawCase> {};
 // With five live pills the pills draw nothing, so every draw comes from a taken key.
 TEST_P(Draws, OnlyTakenKeysDraw) {
     const DrawCase& c = GetParam();
-    start(c.players, 1, c.keys);
+    start_test_game(c.players, 1, c.keys);
     fill_pills();
     const std::uint32_t before = next_rand;
     EXPECT_EQ(run_frames(c.players, c.frames), c.frames);
@@ -132,7 +117,7 @@ class StepTiming : public ::testing::TestWithParam<TimingCase> {};
 
 TEST_P(StepTiming, NothingShowsBeforeTheFirstStep) {
     const TimingCase& c = GetParam();
-    start(2, 1);
+    start_test_game(2, 1);
     player[P1].move_delay = static_cast<std::uint8_t>(c.move_delay);
     player[P2].move_delay = static_cast<std::uint8_t>(c.move_delay);
     std::vector<int> moved_in;
@@ -160,8 +145,8 @@ INSTANTIATE_TEST_SUITE_P(Rules, StepTiming,
 
 // Player 1 steps right from (77, 30) to (78, 30) in frame 5 and meets the border in frame 10.
 void start_blocked_at_border() {
-    start(2, 1);
-    place(P1, 77, START_Y, HEADING_RIGHT);
+    start_test_game(2, 1);
+    place_snake(P1, 77, START_Y, HEADING_RIGHT);
     ASSERT_EQ(run_frames(2, 10), 10);
     ASSERT_EQ(player[P1].blocked_by, TILE_TYPE_WALL);
 }
@@ -213,7 +198,7 @@ class Regeneration : public ::testing::TestWithParam<RegenCase> {};
 
 TEST_P(Regeneration, MovingSnakeGainsAPointEveryFourthFrame) {
     const RegenCase& c = GetParam();
-    start(1, 1);
+    start_test_game(1, 1);
     player[P1].energy = c.energy;
     ASSERT_EQ(run_frames(1, c.frames), c.frames);
     EXPECT_EQ(player[P1].energy, c.expected);
@@ -272,8 +257,8 @@ class Turns : public ::testing::TestWithParam<TurnCase> {};
 
 TEST_P(Turns, KeyTakenAtTheFirstStep) {
     const TurnCase& c = GetParam();
-    start(2, 1, {{1, c.key}});
-    place(c.i, c.x, c.y, c.heading);
+    start_test_game(2, 1, {{1, c.key}});
+    place_snake(c.i, c.x, c.y, c.heading);
     ASSERT_EQ(run_frames(2, 5), 5);
     const snake_type& snake = player[c.i];
     EXPECT_EQ(snake.x, c.end_x);
@@ -307,9 +292,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Turns, PlayerOneTakesTheCellBothAimAt) {
-    start(2, 1);
-    place(P1, 40, 20, HEADING_RIGHT);
-    place(P2, 42, 20, HEADING_LEFT);
+    start_test_game(2, 1);
+    place_snake(P1, 40, 20, HEADING_RIGHT);
+    place_snake(P2, 42, 20, HEADING_LEFT);
     ASSERT_EQ(run_frames(2, 5), 5);
     EXPECT_EQ(player[P1].x, 41);
     EXPECT_EQ(player[P2].x, 42);
@@ -318,9 +303,9 @@ TEST(Turns, PlayerOneTakesTheCellBothAimAt) {
 }
 
 TEST(Turns, PlayerTwoTurningIntoTheTakenCellGoesStraightOn) {
-    start(2, 1, {{1, KEY_W}});
-    place(P1, 40, 20, HEADING_RIGHT);
-    place(P2, 41, 21, HEADING_RIGHT);
+    start_test_game(2, 1, {{1, KEY_W}});
+    place_snake(P1, 40, 20, HEADING_RIGHT);
+    place_snake(P2, 41, 21, HEADING_RIGHT);
     ASSERT_EQ(run_frames(2, 5), 5);
     EXPECT_EQ(player[P1].x, 41);
     EXPECT_EQ(player[P1].y, 20);
@@ -341,7 +326,7 @@ class TargetKeys : public ::testing::TestWithParam<TargetKeyCase> {};
 
 TEST_P(TargetKeys, ChangeTheTargetWithinItsBounds) {
     const TargetKeyCase& c = GetParam();
-    start(2, 1, {{1, c.key}});
+    start_test_game(2, 1, {{1, c.key}});
     player[c.i].target_length = c.target;
     ASSERT_EQ(run_frames(2, 5), 5);
     EXPECT_EQ(player[c.i].target_length, c.expected);
@@ -399,7 +384,7 @@ class DoubleStrengthKeys : public ::testing::TestWithParam<DoubleStrengthKeyCase
 
 TEST_P(DoubleStrengthKeys, ThreeKeysAtThreeSteps) {
     const DoubleStrengthKeyCase& c = GetParam();
-    start(2, 1, {{1, c.key}, {1, c.key}, {1, c.key}});
+    start_test_game(2, 1, {{1, c.key}, {1, c.key}, {1, c.key}});
     player[c.i].double_strength = c.start;
     ASSERT_EQ(run_frames(2, 15), 15);
     EXPECT_EQ(player[c.i].double_strength, c.after_15_frames);
@@ -459,7 +444,7 @@ TEST_P(FunctionKeys, EndTheGameInTheirFrame) {
     for (const int k : c.keys) {
         keys.push_back({1, k});
     }
-    start(2, c.level, keys);
+    start_test_game(2, c.level, keys);
     EXPECT_EQ(run_frames(2, 10), 1);
     EXPECT_EQ(game_level, c.level_after);
     EXPECT_EQ(game_restart, c.restart);
@@ -478,7 +463,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, FunctionKeys,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FunctionKeys, FrameThatEndsTheGameStillMovesBothSnakes) {
-    start(2, 1, {{5, KEY_F10}});
+    start_test_game(2, 1, {{5, KEY_F10}});
     EXPECT_EQ(run_frames(2, 10), 5);
     EXPECT_EQ(player[P1].x, P1_START_X + 1);
     EXPECT_EQ(player[P2].x, P2_START_X - 1);
@@ -487,7 +472,7 @@ TEST(FunctionKeys, FrameThatEndsTheGameStillMovesBothSnakes) {
 }
 
 TEST(OnePlayerGame, PlayerTwoIsLeftAlone) {
-    start(1, 1, {{1, KEY_W}});
+    start_test_game(1, 1, {{1, KEY_W}});
     snake_type untouched;
     std::memcpy(&untouched, &player[P2], sizeof untouched);
     ASSERT_EQ(run_frames(1, 20), 20);
@@ -521,8 +506,8 @@ TEST(HeadRestore, HeadThatIsStillBodyGetsTheBodyTileBack) {
 // A snake blocked before it has any segment pulses on its start cell; when it turns away the
 // cell must become floor, not a body segment of no snake.
 TEST(HeadRestore, PulsingHeadWithoutBodyBecomesFloor) {
-    start(1, 1, {{6, KEY_UP}});
-    place(P1, 78, START_Y, HEADING_RIGHT);
+    start_test_game(1, 1, {{6, KEY_UP}});
+    place_snake(P1, 78, START_Y, HEADING_RIGHT);
     ASSERT_EQ(run_frames(1, 10), 10);
     ASSERT_EQ(player[P1].y, START_Y - 1);
     ASSERT_TRUE(is_player_tile(P1, get_tile_type(78, START_Y)));
@@ -544,8 +529,8 @@ class TrimmedHeadRestore : public ::testing::TestWithParam<TrimmedHeadCase> {};
 // frame 15, which trims (41, 30) away; the restore of frame 16 must leave that cell as it is.
 TEST_P(TrimmedHeadRestore, LeavesTheCellAsItIs) {
     const TrimmedHeadCase& c = GetParam();
-    start(2, 1, {{11, KEY_UP}});
-    place(P1, 40, START_Y, HEADING_RIGHT);
+    start_test_game(2, 1, {{11, KEY_UP}});
+    place_snake(P1, 40, START_Y, HEADING_RIGHT);
     player[P1].target_length = 1;
     set_tile(42, START_Y, TILE_TYPE_WALL);
     c.before_frames();
@@ -561,7 +546,7 @@ void nothing() {}
 
 // Player 2 comes up from below, is blocked by player 1 in frame 10 and takes the cell in 15.
 void player_two_below() {
-    place(P2, 41, START_Y + 2, HEADING_UP);
+    place_snake(P2, 41, START_Y + 2, HEADING_UP);
 }
 
 void pill_on_the_old_head() {

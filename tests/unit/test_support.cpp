@@ -120,6 +120,20 @@ void script_keys(const std::vector<ScriptedKey>& keys, void (*observe)(unsigned 
     process_event_hook = press_scripted_keys;
 }
 
+void start_test_game(int players, int level, const std::vector<ScriptedKey>& keys) {
+    reset_game_state();
+    game_level = static_cast<unsigned char>(level);
+    start_game(players);
+    script_keys(keys);
+}
+
+void place_snake(int i, int x, int y, std::uint8_t heading) {
+    player[i].x = x;
+    player[i].y = y;
+    player[i].direction = heading;
+    player[i].next_direction = heading;
+}
+
 int run_frames(int players, int count) {
     for (int frame = 1; frame <= count; ++frame) {
         if (play_frame(players)) {

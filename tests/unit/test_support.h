@@ -33,6 +33,13 @@ struct ScriptedKey {
 void script_keys(const std::vector<ScriptedKey>& keys,
                  void (*observe)(unsigned long call) = nullptr, unsigned long call_limit = 100000);
 
+// Starts a game of players on level from a clean state, with keys scripted per frame (frame n
+// is process_event call n).
+void start_test_game(int players, int level, const std::vector<ScriptedKey>& keys = {});
+
+// Puts player i's head on cell (x, y), heading there.
+void place_snake(int i, int x, int y, std::uint8_t heading);
+
 // Runs whole frames of the running game until it ends or count frames have run; returns the
 // number of frames run.
 int run_frames(int players, int count);
