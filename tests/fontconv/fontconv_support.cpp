@@ -1,0 +1,142 @@
+// Shared set-up of the converter's tests.
+#include "fontconv_support.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "bmp_writer.h"
+#include "convert.h"
+
+namespace fs = std::filesystem;
+
+test_image::test_image(int w, int h, std::uint32_t fill)
+    : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, fill) {}
+
+std::uint32_t& test_image::at(int x, int y) {
+    return pixels[static_cast<std::size_t>(y) * width + x];
+}
+
+std::uint32_t& test_image::glyph(int g, int c, int r) {
+    return at(GLYPH_BAND * g + c, r + 1);
+}
+
+void test_image::fill_glyph(int g, std::uint32_t value) {
+    for (int r = 0; r < GLYPH_SIZE; ++r) {
+        for (int c = 0; c < GLYPH_SIZE; ++c) {
+            glyph(g, c, r) = value;
+        }
+    }
+}
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+    ASSERT_TRUE(out.good()) << path;
+}
+
+run_result run_program(const std::vector<std::string>& args, const fs::path& cwd,
+                       const std::vector<std::string>& extra_env) {
+    char out_name[] = "/tmp/fontconv-test-out-XXXXXX";
+    char err_name[] = "/tmp/fontconv-test-err-XXXXXX";
+    const int out_fd = mkstemp(out_name);
+    const int err_fd = mkstemp(err_name);
+    run_result result{-1, "", ""};
+    if (out_fd < 0 || err_fd < 0) {
+        ADD_FAILURE() << "cannot create capture files";
+        return result;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // The child: its own folder, output and environment; ended by SIGALRM if it hangs.
+        if (chdir(cwd.c_str()) != 0) {
+            _exit(125);
+        }
+        dup2(out_fd, STDOUT_FILENO);
+        dup2(err_fd, STDERR_FILENO);
+        for (const std::string& setting : extra_env) {
+            const auto eq = setting.find('=');
+            setenv(setting.substr(0, eq).c_str(), setting.substr(eq + 1).c_str(), 1);
+        }
+        std::vector<char*> argv;
+        for (const std::string& a : args) {
+            argv.push_back(const_cast<char*>(a.c_str()));
+        }
+        argv.push_back(nullptr);
+        alarm(60);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid) {
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    close(out_fd);
+    close(err_fd);
+    result.out = read_file(out_name);
+    result.err = read_file(err_name);
+    unlink(out_name);
+    unlink(err_name);
+    return result;
+}
+
+std::vector<std::pair<std::string, std::string>> folder_snapshot(const fs::path& dir) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        files.emplace_back(entry.path().filename().string(),
+                           entry.is_directory() ? "<folder>" : read_file(entry.path()));
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+void FontconvTest::SetUp() {
+    char name[] = "/tmp/fontconv-test-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir_ = name;
+}
+
+void FontconvTest::TearDown() {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+}
+
+void FontconvTest::save_strip(const test_image& image, int bits) {
+    ASSERT_TRUE(write_bytes((dir_ / "font2.bmp").c_str(),
+                            encode_bmp(image.width, image.height, bits, image.pixels)));
+}
+
+run_result FontconvTest::run_fontconv(const std::vector<std::string>& args,
+                                      const std::vector<std::string>& extra_env) {
+    std::vector<std::string> command{FONTCONV_BINARY};
+    command.insert(command.end(), args.begin(), args.end());
+    return run_program(command, dir_, extra_env);
+}
+
+void FontconvTest::convert(const test_image& image, int bits) {
+    save_strip(image, bits);
+    const run_result run = run_fontconv();
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+}
+
+std::string FontconvTest::output_line(const char* name, int n) const {
+    std::istringstream in(output(name));
+    std::string line;
+    for (int i = 0; i < n; ++i) {
+        if (!std::getline(in, line)) {
+            return "";
+        }
+    }
+    return line;
+}

@@ -1,0 +1,63 @@
+// What the converter's tests share: strip images to paint, a temporary working folder, and runs
+// of the real fontconv program in it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// A picture of raw pixel values, row 0 at the top, saved as a BMP of 8, 24 or 32 bits.
+struct test_image {
+    int width;
+    int height;
+    std::vector<std::uint32_t> pixels;
+
+    test_image(int w, int h, std::uint32_t fill = 0);
+    std::uint32_t& at(int x, int y);
+    // Pixel of glyph g, column c, row r (0..7 each).
+    std::uint32_t& glyph(int g, int c, int r);
+    // Paints every pixel of glyph g.
+    void fill_glyph(int g, std::uint32_t value);
+};
+
+// Exit status and what a program printed.
+struct run_result {
+    int status;  // exit status, or 128 + signal number when a signal ended it
+    std::string out;
+    std::string err;
+};
+
+// Reads a whole file; an empty string when it cannot.
+std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, const std::string& bytes);
+
+// Runs program with arguments in folder cwd, with extra "NAME=value" settings added to the
+// environment, and waits (at most 60 s) for it to end.
+run_result run_program(const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                       const std::vector<std::string>& extra_env = {});
+
+// Names and contents of the files in a folder, for comparing before and after a run.
+std::vector<std::pair<std::string, std::string>> folder_snapshot(const std::filesystem::path& dir);
+
+// A fresh temporary working folder for each test, removed afterwards.
+class FontconvTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Saves image as "font2.bmp" in the working folder.
+    void save_strip(const test_image& image, int bits = 24);
+    // Runs fontconv (with args) in the working folder.
+    run_result run_fontconv(const std::vector<std::string>& args = {},
+                            const std::vector<std::string>& extra_env = {});
+    // Runs fontconv on image and expects it to succeed.
+    void convert(const test_image& image, int bits = 24);
+    std::string output(const char* name) const { return read_file(dir_ / name); }
+    // Line n (from 1) of an output, without its newline; empty when there is no such line.
+    std::string output_line(const char* name, int n) const;
+
+    std::filesystem::path dir_;
+};
