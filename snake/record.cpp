@@ -24,14 +24,17 @@ namespace {
 
 constexpr const char* FORMAT_NAME = "snake-record";
 constexpr int KEY_CODE_LIMIT = SDLK_LAST;  // key symbols of SDL 1.2 are 0 .. SDLK_LAST - 1
+static_assert(KEY_CODE_LIMIT == 323, "the messages below name the bound");
 constexpr int LINE_LIMIT = 64;             // longer lines are damaged
 constexpr int VERSION_LIMIT = 32;
 constexpr int NUMBER_DIGITS_LIMIT = 10;
 
 // --- Recording -----------------------------------------------------------------------------
 
+constexpr int PATH_LIMIT = 4096;
+
 FILE* record_out = nullptr;
-const char* record_path = nullptr;
+char record_path[PATH_LIMIT];
 unsigned long record_base = 0;  // process_event_calls when recording began
 int recorded_keys = 0;
 
@@ -108,7 +111,7 @@ int replay_cursor = 0;
 unsigned long replay_last_call = 0;  // the last call the record names
 bool replay_has_close = false;
 unsigned long replay_base = 0;
-char replay_path[4096];
+char replay_path[PATH_LIMIT];
 
 void replay_call_started(unsigned long call) {
     const unsigned long n = call - replay_base;
@@ -167,16 +170,8 @@ bool read_word(const char*& p, const char* word) {
 
 // Parses one event line, its newline already removed; returns the problem, or null.
 const char* parse_event_line(const char* p, RecordLine& line) {
-    unsigned long call = 0;
-    unsigned long code = 0;
     if (read_word(p, "key")) {
         line.kind = LineKind::key;
-        if (!read_number(p, RECORD_MAX_CALL, call) || call == 0 || *p++ != ' ') {
-            return "a call number 1..4294967295 was expected";
-        }
-        if (!read_number(p, KEY_CODE_LIMIT - 1, code)) {
-            return "a key code 0..322 was expected";
-        }
     } else if (read_word(p, "call")) {
         line.kind = LineKind::call;
     } else if (read_word(p, "close")) {
@@ -184,8 +179,18 @@ const char* parse_event_line(const char* p, RecordLine& line) {
     } else {
         return "damaged line: 'key CALL CODE', 'call CALL' or 'close CALL' was expected";
     }
-    if (line.kind != LineKind::key && (!read_number(p, RECORD_MAX_CALL, call) || call == 0)) {
-        return "a call number 1..4294967295 was expected";
+    unsigned long call = 0;
+    if (!read_number(p, RECORD_MAX_CALL, call) || call == 0) {
+        return "the call number is not 1..4294967295";
+    }
+    unsigned long code = 0;
+    if (line.kind == LineKind::key) {
+        if (*p++ != ' ') {
+            return "damaged line: 'key CALL CODE' was expected";
+        }
+        if (!read_number(p, KEY_CODE_LIMIT - 1, code)) {
+            return "the key code is not 0..322";
+        }
     }
     if (*p != '\0') {
         return "damaged line: unexpected text at its end";
@@ -353,7 +358,7 @@ bool begin_recording(const char* path) {
         close(fd);
         return false;
     }
-    record_path = path;
+    snprintf(record_path, sizeof record_path, "%s", path);
     record_base = process_event_calls;
     recorded_keys = 0;
     char header[LINE_LIMIT + VERSION_LIMIT];

@@ -1,0 +1,37 @@
+// What the replay tests and tools share: real key and close events, the program's entry, and
+// headless replays that write a digest line at the end of every game.
+#pragma once
+
+#include <cstdio>
+#include <span>
+#include <string>
+#include <vector>
+
+// Puts a real key-down event for key code k into SDL's event queue.
+void push_key(int k);
+
+// A key pressed times times, as real key-down events, just before process_event call call.
+struct ScriptedKey {
+    unsigned long call;
+    int key;
+    int times = 1;
+};
+
+// Presses the keys of script that belong to call.
+void press_scripted_keys(std::span<const ScriptedKey> script, unsigned long call);
+
+// Puts a window close (SDL_QUIT) into SDL's event queue.
+void push_window_close();
+
+// Runs the program's entry with these arguments after the program name; returns its status
+// when it returns (it does only for --help, --version and refused command lines or records).
+int run_program(const std::vector<std::string>& arguments);
+
+// One line per game: "game N call C level L restart R digest HEX", where C is the
+// process_event call the game ended in and L and R are game_level and game_restart after it.
+void write_game_digest_line(std::FILE* out);
+
+// Runs the program's replay of record_path with --fast, writing a digest line per game to
+// digests_path. Ends the process as the program does: status 1 at the record's close, 2 for a
+// record it refuses. Needs SDL_VIDEODRIVER=dummy (or a display).
+[[noreturn]] void replay_writing_digests(const char* record_path, const char* digests_path);
