@@ -1,0 +1,119 @@
+// Cost of one frame of a two-player game with five live pills: the rules alone, and the whole
+// frame with its redraw.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "keys.h"
+#include "level.h"
+#include "pacing.h"
+#include "pills.h"
+#include "render.h"
+#include "rules.h"
+#include "tiles.h"
+
+namespace {
+
+constexpr int PLAYERS = 2;
+// Frames run from one saved state: twenty steps of each snake, which meet nothing on the way,
+// and no pill expires, so every batch plays the same frames.
+constexpr int BATCH_FRAMES = 100;
+
+// Everything a frame changes, saved once and put back before every batch.
+struct GameState {
+    snake_type players[PLAYER_COUNT];
+    pill_type pills[PILL_SLOTS];
+    std::int32_t live_pills;
+    int picture[MAP_CELLS];
+    int field[MAP_CELLS];
+    std::uint32_t generator;
+};
+GameState saved;
+
+bool start_video() {
+    if (screen != nullptr) {
+        return true;
+    }
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        return false;
+    }
+    init_screen();
+    return screen != nullptr;
+}
+
+void save_state() {
+    std::memcpy(saved.players, player, sizeof player);
+    std::memcpy(saved.pills, pill, sizeof pill);
+    saved.live_pills = pill_num;
+    std::memcpy(saved.picture, background_tile_map, sizeof background_tile_map);
+    std::memcpy(saved.field, arena, sizeof arena);
+    saved.generator = next_rand;
+}
+
+void restore_state() {
+    std::memcpy(player, saved.players, sizeof player);
+    std::memcpy(pill, saved.pills, sizeof pill);
+    pill_num = saved.live_pills;
+    std::memcpy(background_tile_map, saved.picture, sizeof background_tile_map);
+    std::memcpy(arena, saved.field, sizeof arena);
+    next_rand = saved.generator;
+}
+
+// Two snakes of ten segments moving right across level 1, five pills of which two blink.
+void lay_game() {
+    frame_pacing = false;
+    game_level = 1;
+    start_game(PLAYERS);
+    for (int i = 0; i < PLAYERS; ++i) {
+        player[i].x = 10;
+        player[i].y = 10 + 30 * i;
+        player[i].direction = HEADING_RIGHT;
+        player[i].next_direction = HEADING_RIGHT;
+    }
+    constexpr int GROW_FRAMES = 50;
+    for (int frame = 0; frame < GROW_FRAMES; ++frame) {
+        play_frame_rules(PLAYERS);
+    }
+    constexpr pill_type PILLS[PILL_SLOTS] = {
+        {60, 15, 0, 900}, {65, 25, 3, 800}, {30, 50, 5, 700}, {45, 55, 4, 290}, {70, 45, 1, 250}};
+    pill_num = 0;
+    for (const pill_type& p : PILLS) {
+        pill[pill_num++] = p;
+        set_tile(p.x, p.y, pill_font_map[p.type]);
+    }
+    save_state();
+}
+
+template <bool (*FRAME)(int)>
+void run_batches(benchmark::State& state) {
+    if (!start_video()) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    lay_game();
+    for (auto _ : state) {
+        restore_state();
+        for (int frame = 0; frame < BATCH_FRAMES; ++frame) {
+            benchmark::DoNotOptimize(FRAME(PLAYERS));
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["per_frame"] = benchmark::Counter(
+        BATCH_FRAMES, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_RulesFrameTwoPlayersFivePills(benchmark::State& state) {
+    run_batches<play_frame_rules>(state);
+}
+
+void BM_WholeFrameTwoPlayersFivePills(benchmark::State& state) {
+    run_batches<play_frame>(state);
+}
+
+}  // namespace
+
+BENCHMARK(BM_RulesFrameTwoPlayersFivePills);
+BENCHMARK(BM_WholeFrameTwoPlayersFivePills);
