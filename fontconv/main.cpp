@@ -11,6 +11,11 @@
 #include "convert.h"
 #include "output_files.h"
 
+// The blank window's surface, never drawn on. Held in a global with linkage, which the compiler
+// keeps, so that it stays reachable: sdl12-compat does not release all of it in SDL_Quit, and
+// leak checkers would report it.
+SDL_Surface* fontconv_screen = nullptr;
+
 namespace {
 
 constexpr char STRIP_FILE[] = "font2.bmp";
@@ -83,11 +88,16 @@ int convert_files() {
         return EXIT_FAILURE;
     }
     char reason[128];
-    if (!strip_usable(strip, reason, sizeof reason)) {
+    const bool usable = strip_usable(strip, reason, sizeof reason);
+    if (usable) {
+        convert_strip(strip, tables);
+    }
+    // Freed here rather than left to SDL_Quit, so that leak checkers see a clean exit.
+    SDL_FreeSurface(strip);
+    if (!usable) {
         std::fprintf(stderr, "fontconv: %s: %s\n", STRIP_FILE, reason);
         return EXIT_FAILURE;
     }
-    convert_strip(strip, tables);
     const output_file outputs[] = {
         {PC_FILE, tables.pc, sizeof tables.pc},
         {FPGA_FILE, tables.fpga, sizeof tables.fpga},
@@ -108,6 +118,6 @@ int main(int argc, char* argv[]) {
     }
     atexit(SDL_Quit);
     atexit(guard_exit_without_display);
-    SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BPP, 0);
+    fontconv_screen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BPP, 0);
     return finish(convert_files());
 }

@@ -1,5 +1,6 @@
 // Runs of the converter that must fail: each leaves the folder exactly as it was.
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "bmp_writer.h"
@@ -14,7 +15,7 @@ struct failure_case {
     const char* name;
     void (*prepare)(const fs::path& dir);
     const char* out_start;  // what standard output starts with
-    const char* err;        // all of standard error
+    const char* err;        // the lines fontconv writes to standard error
 };
 
 std::vector<std::uint8_t> good_strip_bytes() {
@@ -69,6 +70,18 @@ const failure_case FAILURES[] = {
      "", "fontconv: bitmap-fpga.txt: cannot replace: Is a directory\n"},
 };
 
+// The lines of standard error that fontconv wrote: audio back ends of some SDL builds add theirs.
+std::string own_messages(const std::string& err) {
+    std::istringstream in(err);
+    std::string own;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("fontconv: ", 0) == 0) {
+            own += line + "\n";
+        }
+    }
+    return own;
+}
+
 void PrintTo(const failure_case& c, std::ostream* os) {
     *os << c.name;
 }
@@ -94,7 +107,7 @@ TEST_P(FailedRun, ExitsWithOneAndLeavesEveryFileAsItWas) {
         EXPECT_EQ(run.out.rfind(out_start, 0), 0u) << run.out;
         EXPECT_GT(run.out.size(), out_start.size() + 1) << run.out;
     }
-    EXPECT_EQ(run.err, GetParam().err);
+    EXPECT_EQ(own_messages(run.err), GetParam().err) << run.err;
     EXPECT_EQ(folder_snapshot(dir_), before);
 }
 
