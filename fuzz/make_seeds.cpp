@@ -1,5 +1,5 @@
 // Writes the fuzzer's seed images into a folder: small BMPs of 8, 24 and 32 bits, a full strip of
-// each depth, too-small strips and truncated files.
+// each depth and of 16 bits, too-small strips and truncated files.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -37,6 +37,7 @@ constexpr seed SEEDS[] = {
     {"strip24.bmp", STRIP_MIN_WIDTH, STRIP_MIN_HEIGHT, 24, 0},
     {"strip32.bmp", STRIP_MIN_WIDTH, STRIP_MIN_HEIGHT, 32, 0},
     {"strip8.bmp", STRIP_MIN_WIDTH, STRIP_MIN_HEIGHT, 8, 0},
+    {"strip16.bmp", STRIP_MIN_WIDTH, STRIP_MIN_HEIGHT, 16, 0},
     {"tiny24.bmp", 1, 1, 24, 0},
     {"tiny32.bmp", 2, 2, 32, 0},
     {"tiny8.bmp", 3, 1, 8, 0},
