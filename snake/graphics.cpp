@@ -10,6 +10,7 @@
 #include "keys.h"
 #include "level.h"
 #include "pacing.h"
+#include "presentation.h"
 #include "record.h"
 #include "render.h"
 #include "rules.h"
@@ -119,6 +120,7 @@ void start_sdl() {
     // The X11 window class ties the window to the installed desktop entry (StartupWMClass);
     // SDL reads it at video start-up. A class the user chose is kept.
     setenv("SDL_VIDEO_X11_WMCLASS", "org.snakecontributors.snake", 0);
+    choose_presentation();
     // A machine without a sound device still plays: the game makes no sound.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0 && SDL_Init(SDL_INIT_VIDEO) < 0) {
         printf("Unable to init SDL:\t%s\n", SDL_GetError());

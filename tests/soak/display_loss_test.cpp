@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -125,6 +126,10 @@ struct DisplayLossCase {
     bool in_game;  // press F1 first, so the server dies during a one-player game
     int signal;    // what the server is killed with
 };
+
+void PrintTo(const DisplayLossCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class DisplayLoss : public ::testing::TestWithParam<DisplayLossCase> {
   protected:
