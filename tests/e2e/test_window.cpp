@@ -1,0 +1,375 @@
+// The real game program in a real X server, driven by real key presses and read back from
+// screenshots of its window.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "screen_picture.h"
+#include "x_session.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+// How long a state may take to show: far more than it needs, so that a loaded machine passes.
+constexpr milliseconds STATE_TIMEOUT{15000};
+// The close request must end the program this fast.
+constexpr milliseconds CLOSE_TIMEOUT{1000};
+
+constexpr int PLAYER1_STATUS_X = 5;
+constexpr int PLAYER2_STATUS_X = 55;
+constexpr int STATUS_WIDTH = 20;  // label row and bar: left end, 18 segments, right end
+constexpr int BAR_SEGMENTS = 18;
+constexpr int LABEL_ROW = 0;
+constexpr int BAR_ROW = 2;
+constexpr int FIELD_LEFT = 1, FIELD_RIGHT = 78, FIELD_TOP = 5, FIELD_BOTTOM = 58;
+// Cells a snake must run after a turn before the next key, so that the turns stay apart.
+constexpr int RUN_BEFORE_NEXT_TURN = 3;
+
+struct Cell {
+    int x, y;
+    auto operator<=>(const Cell&) const = default;
+};
+
+struct Heading {
+    int dx, dy;
+    bool operator==(const Heading&) const = default;
+};
+constexpr Heading UP{0, -1}, DOWN{0, 1}, LEFT{-1, 0}, RIGHT{1, 0};
+
+std::string describe(Cell c) {
+    return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")";
+}
+
+Cell step(Cell c, Heading h, int n) {
+    return {c.x + h.dx * n, c.y + h.dy * n};
+}
+
+// Every picture of a game shows player 1's label; the title screen never does.
+bool shows_game(const Picture& picture, const Artwork& artwork) {
+    return text_at(picture, artwork, PLAYER1_STATUS_X, LABEL_ROW, 8) == "QUENDAR:";
+}
+
+// Empty when the player's label and a well-formed energy bar are shown at column x: the left
+// end, full segments then empty ones, and a right end; otherwise what is wrong.
+std::string status_problem(const Picture& picture, const Artwork& artwork, int x,
+                           const std::string& label) {
+    const std::string shown = text_at(picture, artwork, x, LABEL_ROW, label.size());
+    if (shown != label) {
+        return "label at column " + std::to_string(x) + " reads '" + shown + "'";
+    }
+    if (tile_at(picture, artwork, x, BAR_ROW) != TILE_BAR_LEFT) {
+        return "no left end of a bar at column " + std::to_string(x);
+    }
+    bool emptied = false;
+    for (int k = 1; k <= BAR_SEGMENTS; ++k) {
+        const int tile = tile_at(picture, artwork, x + k, BAR_ROW);
+        if (tile != TILE_BAR_FULL && tile != TILE_BAR_EMPTY) {
+            return "bar segment " + std::to_string(k) + " shows tile " + std::to_string(tile);
+        }
+        if (tile == TILE_BAR_FULL && emptied) {
+            return "a full bar segment follows an empty one at segment " + std::to_string(k);
+        }
+        emptied = emptied || tile == TILE_BAR_EMPTY;
+    }
+    const int right = tile_at(picture, artwork, x + BAR_SEGMENTS + 1, BAR_ROW);
+    if (right != TILE_BAR_RIGHT && right != TILE_BAR_RIGHT_FULL) {
+        return "no right end of a bar, tile " + std::to_string(right);
+    }
+    return "";
+}
+
+// True when the label row and the bar row hold only floor from column x over a status width.
+bool status_is_blank(const Picture& picture, const Artwork& artwork, int x) {
+    for (int i = 0; i < STATUS_WIDTH; ++i) {
+        if (!cell_shows(picture, artwork, x + i, LABEL_ROW, TILE_FLOOR) ||
+            !cell_shows(picture, artwork, x + i, BAR_ROW, TILE_FLOOR)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+class GameWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(load_artwork(ARTWORK_FILE, artwork, error)) << error;
+        title = draw_map(title_screen_map(), artwork);
+    }
+
+    void start_game(const std::vector<std::string>& extra_env = {}) {
+        ASSERT_TRUE(session.start(SNAKE_PROGRAM, extra_env));
+    }
+
+    // Waits until the window shows exactly the title screen; false with a report if it never does.
+    ::testing::AssertionResult wait_for_title() {
+        const auto [shown, last] = poll_screen(session, STATE_TIMEOUT, [&](const Picture& p) {
+            int x = 0, y = 0;
+            return count_differences(p, title, x, y) == 0;
+        });
+        if (shown) {
+            return ::testing::AssertionSuccess();
+        }
+        int x = 0, y = 0;
+        const int differences = count_differences(last, title, x, y);
+        return ::testing::AssertionFailure()
+               << "the last screenshot differs from the title screen in " << differences
+               << " pixels, the first at (" << x << ", " << y << ")";
+    }
+
+    // Presses the key that starts a game and waits until the game's status line is shown.
+    void begin_game(const std::string& key, Picture* first_picture = nullptr) {
+        ASSERT_TRUE(wait_for_title());
+        ASSERT_TRUE(session.press_keys({key}));
+        auto [shown, picture] = poll_screen(
+            session, STATE_TIMEOUT, [&](const Picture& p) { return shows_game(p, artwork); });
+        ASSERT_TRUE(shown) << "no game began after " << key;
+        if (first_picture != nullptr) {
+            *first_picture = std::move(picture);
+        }
+    }
+
+    GameSession session;
+    Artwork artwork{};
+    Picture title;
+};
+
+TEST_F(GameWindow, TitleScreenIsTheTitleMapDrawnWithTheArtwork) {
+    start_game();
+    EXPECT_TRUE(wait_for_title());
+}
+
+struct StatusCase {
+    const char* key;
+    bool second_player;
+};
+
+void PrintTo(const StatusCase& c, std::ostream* os) {
+    *os << c.key;
+}
+
+class StatusLine : public GameWindow, public ::testing::WithParamInterface<StatusCase> {};
+
+TEST_P(StatusLine, ShowsALabelAndABarForEachPlayerOnly) {
+    start_game();
+    Picture picture;
+    begin_game(GetParam().key, &picture);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(status_problem(picture, artwork, PLAYER1_STATUS_X, "QUENDAR:"), "");
+    if (GetParam().second_player) {
+        EXPECT_EQ(status_problem(picture, artwork, PLAYER2_STATUS_X, "BIXO:"), "");
+    } else {
+        EXPECT_TRUE(status_is_blank(picture, artwork, PLAYER2_STATUS_X))
+            << "player 2's status shows in a one-player game: '"
+            << text_at(picture, artwork, PLAYER2_STATUS_X, LABEL_ROW, 5) << "'";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayerCounts, StatusLine,
+                         ::testing::Values(StatusCase{"F1", false}, StatusCase{"F2", true}),
+                         [](const auto& info) { return std::string(info.param.key); });
+
+// The path a snake's new cells must follow: straight on from its head, then along a turn.
+struct Track {
+    std::set<Cell> known;  // the body cells seen in the last screenshot
+    Cell head;
+    Heading heading;
+    int run = 0;  // cells moved since the last change of heading
+};
+
+struct Turn {
+    const char* key;
+    Heading heading;
+};
+
+struct SteeringCase {
+    const char* name;
+    const char* game_key;
+    std::array<int, 4> tiles;  // body, swollen and shrunk head, double-strength body
+    Cell start;
+    Heading start_heading;
+    std::array<Turn, 4> turns;
+};
+
+// The cells in the field that show one of the player's tiles.
+std::set<Cell> body_cells(const Picture& picture, const Artwork& artwork,
+                          const std::array<int, 4>& tiles) {
+    std::set<Cell> cells;
+    for (int x = FIELD_LEFT; x <= FIELD_RIGHT; ++x) {
+        for (int y = FIELD_TOP; y <= FIELD_BOTTOM; ++y) {
+            for (const int tile : tiles) {
+                if (cell_shows(picture, artwork, x, y, tile)) {
+                    cells.insert({x, y});
+                }
+            }
+        }
+    }
+    return cells;
+}
+
+// The number of cells of `cells` on the ray from `from` along h; they must be the first n
+// cells of the ray, else problem says which is missing.
+int cells_on_ray(const std::set<Cell>& cells, Cell from, Heading h, std::string& problem) {
+    int n = 0;
+    for (int k = 1; k <= FIELD_RIGHT; ++k) {
+        if (cells.contains(step(from, h, k))) {
+            if (n != k - 1) {
+                problem = "the body skips cell " + describe(step(from, h, n + 1));
+            }
+            n = k;
+        }
+    }
+    return n;
+}
+
+// Follows the cells that appeared since the last screenshot: they must go straight on from the
+// head and then, if at all, along `turn` from one corner. Empty on success, else the fault.
+std::string follow(Track& track, const std::set<Cell>& body, Heading turn) {
+    std::set<Cell> appeared;
+    for (const Cell& c : body) {
+        if (!track.known.contains(c)) {
+            appeared.insert(c);
+        }
+    }
+    std::string problem;
+    const int straight = cells_on_ray(appeared, track.head, track.heading, problem);
+    const Cell corner = step(track.head, track.heading, straight);
+    const int turned = turn == track.heading ? 0 : cells_on_ray(appeared, corner, turn, problem);
+    if (problem.empty() && straight + turned != static_cast<int>(appeared.size())) {
+        for (const Cell& c : appeared) {
+            problem += describe(c) + " ";
+        }
+        problem = "cells appeared off the path from " + describe(track.head) + ": " + problem;
+    }
+    track.known = body;
+    if (turned > 0) {
+        track.head = step(corner, turn, turned);
+        track.heading = turn;
+        track.run = turned;
+    } else {
+        track.head = corner;
+        track.run += straight;
+    }
+    return problem;
+}
+
+void PrintTo(const SteeringCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Steering : public GameWindow, public ::testing::WithParamInterface<SteeringCase> {};
+
+TEST_P(Steering, EachKeyTurnsTheSnakeAtItsNextStep) {
+    const SteeringCase& c = GetParam();
+    start_game();
+    begin_game(c.game_key);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The first step draws the cell in front of the start cell; the start cell stays floor.
+    Track track{{}, c.start, c.start_heading};
+    std::string problem;
+    const auto run_until = [&](Heading heading, int cells) {
+        return poll_screen(session, STATE_TIMEOUT, [&](const Picture& p) {
+            problem = follow(track, body_cells(p, artwork, c.tiles), heading);
+            return !problem.empty() || (track.heading == heading && track.run >= cells);
+        });
+    };
+    ASSERT_TRUE(run_until(c.start_heading, 1).first) << "the snake never showed";
+    ASSERT_EQ(problem, "");
+
+    for (const Turn& turn : c.turns) {
+        ASSERT_TRUE(session.press_keys({turn.key}));
+        const bool turned = run_until(turn.heading, RUN_BEFORE_NEXT_TURN).first;
+        ASSERT_EQ(problem, "") << "after " << turn.key;
+        ASSERT_TRUE(turned) << "the snake did not turn after " << turn.key << "; its head is at "
+                            << describe(track.head);
+    }
+}
+
+constexpr std::array<int, 4> PLAYER1_TILES = {50, 48, 46, 53};
+constexpr std::array<int, 4> PLAYER2_TILES = {49, 47, 45, 52};
+
+INSTANTIATE_TEST_SUITE_P(Players, Steering,
+                         ::testing::Values(
+                             SteeringCase{
+                                 "ArrowsSteerPlayer1",
+                                 "F1",
+                                 PLAYER1_TILES,
+                                 {50, 30},
+                                 RIGHT,
+                                 {{{"Up", UP}, {"Left", LEFT}, {"Down", DOWN}, {"Right", RIGHT}}}},
+                             SteeringCase{"WASDSteerPlayer2",
+                                          "F2",
+                                          PLAYER2_TILES,
+                                          {30, 30},
+                                          LEFT,
+                                          {{{"w", UP}, {"d", RIGHT}, {"s", DOWN}, {"a", LEFT}}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameWindow, F10BringsBackTheTitleScreen) {
+    start_game();
+    begin_game("F1");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(session.press_keys({"F10"}));
+    EXPECT_TRUE(wait_for_title());
+}
+
+struct CloseCase {
+    const char* name;
+    const char* game_key;  // nullptr: close on the title screen
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ClosingTheWindow : public GameWindow, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(ClosingTheWindow, EndsTheProgramWithStatus1WithinASecond) {
+    start_game();
+    if (GetParam().game_key != nullptr) {
+        begin_game(GetParam().game_key);
+    } else {
+        ASSERT_TRUE(wait_for_title());
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(session.send_close_request());
+    const ProcessEnd end = session.wait_for_game_end(CLOSE_TIMEOUT);
+    ASSERT_TRUE(end.ended) << "still running " << CLOSE_TIMEOUT.count() << " ms after the close";
+    ASSERT_TRUE(end.exited) << "killed by signal " << end.status;
+    EXPECT_EQ(end.status, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, ClosingTheWindow,
+                         ::testing::Values(CloseCase{"OnTheTitleScreen", nullptr},
+                                           CloseCase{"DuringAGame", "F1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The class that the installed desktop entry names for its windows.
+std::string desktop_entry_window_class() {
+    std::ifstream in(DESKTOP_FILE);
+    const std::string key = "StartupWMClass=";
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with(key)) {
+            return line.substr(key.size());
+        }
+    }
+    return "";
+}
+
+TEST_F(GameWindow, WindowClassIsTheOneTheDesktopEntryNames) {
+    const std::string expected = desktop_entry_window_class();
+    ASSERT_NE(expected, "") << DESKTOP_FILE << " names no StartupWMClass";
+    start_game();
+    EXPECT_EQ(session.window_class().second, expected);
+}
+
+TEST_F(GameWindow, WindowClassChosenByTheUserIsKept) {
+    start_game({"SDL_VIDEO_X11_WMCLASS=chosen.by.user"});
+    EXPECT_EQ(session.window_class().second, "chosen.by.user");
+}
+
+}  // namespace

@@ -1,0 +1,332 @@
+// A private X server with the real game in it.
+#include "x_session.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+using std::chrono::milliseconds;
+
+// Bounds of the waits: generous, since a loaded two-core machine can be slow to start things.
+constexpr milliseconds SERVER_START_TIMEOUT{20000};
+constexpr milliseconds WINDOW_TIMEOUT{20000};
+constexpr milliseconds TOOL_TIMEOUT{15000};
+constexpr milliseconds STOP_TIMEOUT{3000};
+constexpr milliseconds POLL_PAUSE{15};
+
+// A window that has gone, or a focus request that comes too early, must not end the test
+// program: Xlib's default handler exits.
+int ignore_x_error(Display*, XErrorEvent*) {
+    return 0;
+}
+
+Display* as_display(void* display) {
+    return static_cast<Display*>(display);
+}
+
+// Runs a helper tool to its end, within TOOL_TIMEOUT; true when it exits with status 0.
+bool run_tool(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+    const pid_t pid = spawn_program(argv, env);
+    if (pid < 0) {
+        return false;
+    }
+    const ProcessEnd end = wait_for_end(pid, TOOL_TIMEOUT);
+    if (!end.ended) {
+        stop_process(pid);
+        fprintf(stderr, "%s: no answer within %lld ms\n", argv[0].c_str(),
+                static_cast<long long>(TOOL_TIMEOUT.count()));
+        return false;
+    }
+    return end.exited && end.status == 0;
+}
+
+// The name of an environment entry: the text before '=' (all of it when there is none).
+std::string entry_name(const std::string& entry) {
+    return entry.substr(0, entry.find('='));
+}
+
+// The window titled "Snake" among the top-level windows, once it is mapped; 0 if none is.
+Window find_game_window(Display* display) {
+    Window root_return = 0;
+    Window parent_return = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root_return, &parent_return, &children,
+                   &count) == 0) {
+        return 0;
+    }
+    for (unsigned int i = 0; i < count && found == 0; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
+            XWindowAttributes attributes;
+            if (std::strcmp(name, "Snake") == 0 &&
+                XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+                attributes.map_state == IsViewable) {
+                found = children[i];
+            }
+            XFree(name);
+        }
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return found;
+}
+
+}  // namespace
+
+pid_t spawn_program(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+    std::vector<std::string> entries;
+    for (char** e = environ; *e != nullptr; ++e) {
+        entries.emplace_back(*e);
+    }
+    for (const std::string& change : env) {
+        std::erase_if(entries, [&](const std::string& entry) {
+            return entry_name(entry) == entry_name(change);
+        });
+        if (change.find('=') != std::string::npos) {
+            entries.push_back(change);
+        }
+    }
+    std::vector<char*> c_argv;
+    for (const std::string& arg : argv) {
+        c_argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    c_argv.push_back(nullptr);
+    std::vector<char*> c_env;
+    for (const std::string& entry : entries) {
+        c_env.push_back(const_cast<char*>(entry.c_str()));
+    }
+    c_env.push_back(nullptr);
+    pid_t pid = -1;
+    const int error = posix_spawnp(&pid, c_argv[0], nullptr, nullptr, c_argv.data(), c_env.data());
+    if (error != 0) {
+        fprintf(stderr, "%s: cannot start: %s\n", argv[0].c_str(), std::strerror(error));
+        return -1;
+    }
+    return pid;
+}
+
+ProcessEnd wait_for_end(pid_t pid, milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        int status = 0;
+        const pid_t result = waitpid(pid, &status, WNOHANG);
+        if (result == pid) {
+            ProcessEnd end;
+            end.ended = true;
+            end.exited = WIFEXITED(status);
+            end.status = end.exited ? WEXITSTATUS(status) : WTERMSIG(status);
+            return end;
+        }
+        if (result < 0 || Clock::now() >= deadline) {
+            return ProcessEnd{};
+        }
+        std::this_thread::sleep_for(milliseconds{2});
+    }
+}
+
+void stop_process(pid_t pid) {
+    if (pid <= 0) {
+        return;
+    }
+    kill(pid, SIGTERM);
+    if (!wait_for_end(pid, STOP_TIMEOUT).ended) {
+        kill(pid, SIGKILL);
+        wait_for_end(pid, STOP_TIMEOUT);
+    }
+}
+
+void pause_between_polls() {
+    std::this_thread::sleep_for(POLL_PAUSE);
+}
+
+bool XServer::start() {
+    // Xvfb picks a free display number itself and writes it to the pipe once it accepts clients.
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return false;
+    }
+    fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    pid = spawn_program({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                         "1024x768x24", "-nolisten", "tcp", "-noreset"},
+                        {});
+    close(fds[1]);
+    std::string answer;
+    const auto deadline = Clock::now() + SERVER_START_TIMEOUT;
+    while (pid > 0 && answer.find('\n') == std::string::npos && Clock::now() < deadline) {
+        pollfd readable{fds[0], POLLIN, 0};
+        const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
+        if (poll(&readable, 1, static_cast<int>(left.count()) + 1) <= 0) {
+            break;
+        }
+        char buffer[32];
+        const ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n <= 0) {
+            break;
+        }
+        answer.append(buffer, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    if (answer.find('\n') == std::string::npos) {
+        fprintf(stderr, "Xvfb: no display number within %lld ms\n",
+                static_cast<long long>(SERVER_START_TIMEOUT.count()));
+        stop();
+        return false;
+    }
+    display_number = std::atoi(answer.c_str());
+    display_name = ":" + std::to_string(display_number);
+    return true;
+}
+
+void XServer::stop() {
+    stop_process(pid);
+    pid = -1;
+}
+
+bool GameSession::start(const std::string& game_path, const std::vector<std::string>& extra_env) {
+    XSetErrorHandler(ignore_x_error);
+    char scratch_template[] = "/tmp/snake-e2e-XXXXXX";
+    if (mkdtemp(scratch_template) == nullptr || !server.start()) {
+        return false;
+    }
+    scratch_dir = scratch_template;
+    x_display = XOpenDisplay(server.display_name.c_str());
+    if (x_display == nullptr) {
+        fprintf(stderr, "%s: cannot open the display\n", server.display_name.c_str());
+        return false;
+    }
+    // The game gets a clean SDL environment: the real X server, no sound device, no settings of
+    // the developer's own session.
+    std::vector<std::string> env = {"DISPLAY=" + server.display_name, "SDL_AUDIODRIVER=dummy",
+                                    "SDL_VIDEODRIVER", "SDL_VIDEO_X11_WMCLASS",
+                                    "SDL12COMPAT_WINDOW_SCALING"};
+    env.insert(env.end(), extra_env.begin(), extra_env.end());
+    game_pid = spawn_program({game_path}, env);
+    if (game_pid < 0) {
+        return false;
+    }
+    Display* display = as_display(x_display);
+    const auto deadline = Clock::now() + WINDOW_TIMEOUT;
+    while (window == 0 && Clock::now() < deadline) {
+        window = find_game_window(display);
+        if (window == 0) {
+            if (wait_for_game_end(milliseconds{0}).ended) {
+                fprintf(stderr, "%s: ended before its window appeared\n", game_path.c_str());
+                return false;
+            }
+            pause_between_polls();
+        }
+    }
+    if (window == 0) {
+        fprintf(stderr, "%s: no mapped window \"Snake\" within %lld ms\n", game_path.c_str(),
+                static_cast<long long>(WINDOW_TIMEOUT.count()));
+        return false;
+    }
+    // No window manager runs here, so the test gives the window the keyboard focus itself.
+    XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+    return true;
+}
+
+ProcessEnd GameSession::wait_for_game_end(milliseconds timeout) {
+    if (game_pid <= 0) {
+        return ProcessEnd{};
+    }
+    const ProcessEnd end = wait_for_end(game_pid, timeout);
+    if (end.ended) {
+        game_pid = -1;
+    }
+    return end;
+}
+
+void GameSession::stop() {
+    stop_process(game_pid);
+    game_pid = -1;
+    if (x_display != nullptr) {
+        XCloseDisplay(as_display(x_display));
+        x_display = nullptr;
+    }
+    server.stop();
+    if (!scratch_dir.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(scratch_dir, ignored);
+        scratch_dir.clear();
+    }
+}
+
+bool GameSession::press_keys(const std::vector<std::string>& keys) {
+    // Without --window, xdotool types through the XTEST extension: real key events that the X
+    // server delivers to the focused window.
+    std::vector<std::string> argv = {"xdotool", "key", "--delay", "20"};
+    argv.insert(argv.end(), keys.begin(), keys.end());
+    return run_tool(argv, {"DISPLAY=" + server.display_name});
+}
+
+std::optional<Picture> GameSession::screenshot() {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(as_display(x_display), window, &attributes) == 0) {
+        return std::nullopt;
+    }
+    const std::string file = scratch_dir + "/screen.rgb";
+    char window_id[32];
+    snprintf(window_id, sizeof window_id, "0x%lx", window);
+    if (!run_tool({"import", "-window", window_id, "-depth", "8", "rgb:" + file},
+                  {"DISPLAY=" + server.display_name})) {
+        return std::nullopt;
+    }
+    std::ifstream in(file, std::ios::binary);
+    Picture picture;
+    picture.width = attributes.width;
+    picture.height = attributes.height;
+    picture.rgb.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (picture.rgb.size() != static_cast<size_t>(picture.width) * picture.height * 3) {
+        return std::nullopt;
+    }
+    return picture;
+}
+
+bool GameSession::send_close_request() {
+    Display* display = as_display(x_display);
+    XEvent event;
+    std::memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const Status sent = XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+    return sent != 0;
+}
+
+std::pair<std::string, std::string> GameSession::window_class() {
+    XClassHint hint{nullptr, nullptr};
+    if (XGetClassHint(as_display(x_display), window, &hint) == 0) {
+        return {};
+    }
+    std::pair<std::string, std::string> names{hint.res_name ? hint.res_name : "",
+                                              hint.res_class ? hint.res_class : ""};
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return names;
+}

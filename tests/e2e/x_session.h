@@ -1,0 +1,106 @@
+// A private X server with the real game in it: start and stop, key presses through XTEST,
+// screenshots of the game window and the window manager's close request.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+using Clock = std::chrono::steady_clock;
+
+// One RGB screenshot of the 640x480 game window, three bytes per pixel, rows from the top.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+};
+
+// How a process ended: exited with a status, killed by a signal, or still running.
+struct ProcessEnd {
+    bool ended = false;
+    bool exited = false;
+    int status = 0;
+};
+
+// Starts a program with the given arguments and extra environment entries ("NAME=value"
+// replaces NAME, "NAME" alone removes it). Returns its process id, or -1.
+pid_t spawn_program(const std::vector<std::string>& argv, const std::vector<std::string>& env);
+
+// Waits at most timeout for the process to end, reaping it when it does.
+ProcessEnd wait_for_end(pid_t pid, std::chrono::milliseconds timeout);
+
+// Ends a process that this test started: SIGTERM, a bounded wait, then SIGKILL.
+void stop_process(pid_t pid);
+
+// An Xvfb server on a display number that the server picks itself, so that no display in
+// use is ever touched; stopped when the object goes.
+struct XServer {
+    pid_t pid = -1;
+    int display_number = -1;
+    std::string display_name;  // ":N"
+
+    bool start();
+    void stop();
+    ~XServer() { stop(); }
+};
+
+// The game program running on an XServer, with the Xlib connection the test uses to find,
+// focus and close its window.
+struct GameSession {
+    XServer server;
+    pid_t game_pid = -1;
+    void* x_display = nullptr;  // Display*, kept opaque so tests need no Xlib header
+    unsigned long window = 0;
+    std::string scratch_dir;
+
+    // Starts the server and the game, and waits until the window titled "Snake" is mapped and
+    // has the keyboard focus. extra_env is passed to the game as for spawn_program.
+    bool start(const std::string& game_path, const std::vector<std::string>& extra_env = {});
+    // Stops the game (if it still runs) and the server.
+    void stop();
+    ~GameSession() { stop(); }
+
+    // Presses and releases each named key (xdotool key names: "F1", "Up", "w") through XTEST.
+    bool press_keys(const std::vector<std::string>& keys);
+    // One screenshot of the window, taken with ImageMagick's import; nullopt on failure.
+    std::optional<Picture> screenshot();
+    // Asks the game to close as a window manager does: a WM_DELETE_WINDOW client message.
+    bool send_close_request();
+    // The window's WM_CLASS: its instance name and its class; empty when it has none.
+    std::pair<std::string, std::string> window_class();
+    // Waits at most timeout for the game to end (see wait_for_end).
+    ProcessEnd wait_for_game_end(std::chrono::milliseconds timeout);
+};
+
+// Takes screenshots until one satisfies done, at most until timeout has passed. Returns the
+// satisfying picture, or the last one taken when none did (empty if none could be taken).
+template <typename Predicate>
+std::pair<bool, Picture> poll_screen(GameSession& session, std::chrono::milliseconds timeout,
+                                     Predicate done);
+
+// Sleeps briefly between two screenshots of a poll.
+void pause_between_polls();
+
+template <typename Predicate>
+std::pair<bool, Picture> poll_screen(GameSession& session, std::chrono::milliseconds timeout,
+                                     Predicate done) {
+    const auto deadline = Clock::now() + timeout;
+    Picture last;
+    for (;;) {
+        if (std::optional<Picture> picture = session.screenshot()) {
+            if (done(*picture)) {
+                return {true, std::move(*picture)};
+            }
+            last = std::move(*picture);
+        }
+        if (Clock::now() >= deadline) {
+            return {false, std::move(last)};
+        }
+        pause_between_polls();
+    }
+}
