@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+
 bool frame_pacing = true;
 
 namespace {
@@ -25,7 +27,8 @@ void wait_for_next_frame() {
         return;
     }
     ++frames_scheduled;
-    const Uint32 due = schedule_start + frames_scheduled * 1000U / FRAMES_PER_SECOND;
+    const auto due = static_cast<Uint32>(schedule_start + std::uint64_t{frames_scheduled} * 1000U /
+                                                              FRAMES_PER_SECOND);
     const auto ahead = static_cast<Sint32>(due - now);
     if (ahead > 0) {
         SDL_Delay(static_cast<Uint32>(ahead));
