@@ -14,10 +14,6 @@ namespace {
 constexpr int DX[4] = {0, 0, -1, 1};  // by heading: up, down, left, right
 constexpr int DY[4] = {-1, 1, 0, 0};
 
-int map_tile(int x, int y) {
-    return background_tile_map[x * MAP_HEIGHT + y];
-}
-
 struct Start {
     int x, y, direction;
 };

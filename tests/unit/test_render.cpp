@@ -107,14 +107,6 @@ void forget_tile_surfaces() {
     }
 }
 
-void fill_map(int tile) {
-    for (int x = 0; x < MAP_WIDTH; ++x) {
-        for (int y = 0; y < MAP_HEIGHT; ++y) {
-            set_tile(x, y, tile);
-        }
-    }
-}
-
 // Every tile number in many places, and a different tile in each corner.
 void lay_all_tiles() {
     for (int x = 0; x < MAP_WIDTH; ++x) {
@@ -154,7 +146,7 @@ void expect_cell_shows(int x, int y, int t) {
 void expect_every_cell_shows_its_tile() {
     for (int x = 0; x < MAP_WIDTH; ++x) {
         for (int y = 0; y < MAP_HEIGHT; ++y) {
-            expect_cell_shows(x, y, background_tile_map[x * MAP_HEIGHT + y]);
+            expect_cell_shows(x, y, map_tile(x, y));
         }
     }
 }

@@ -107,6 +107,18 @@ int count_tiles(int tile) {
     return count;
 }
 
+int map_tile(int x, int y) {
+    return background_tile_map[x * MAP_HEIGHT + y];
+}
+
+void fill_map(int tile) {
+    for (int x = 0; x < MAP_WIDTH; ++x) {
+        for (int y = 0; y < MAP_HEIGHT; ++y) {
+            set_tile(x, y, tile);
+        }
+    }
+}
+
 void script_keys(const std::vector<ScriptedKey>& keys, void (*observe)(unsigned long call),
                  unsigned long call_limit) {
     ASSERT_LE(keys.size(), static_cast<std::size_t>(SCRIPT_SLOTS));

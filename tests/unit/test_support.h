@@ -21,6 +21,12 @@ void press_keys(std::initializer_list<int> keys);
 // Counts the cells of the map that hold tile.
 int count_tiles(int tile);
 
+// The tile that background_tile_map holds at cell (x, y).
+int map_tile(int x, int y);
+
+// Writes tile into every cell of both maps.
+void fill_map(int tile);
+
 // A key pressed just before the given process_event call, counted from 1 for the next call.
 struct ScriptedKey {
     unsigned long call;

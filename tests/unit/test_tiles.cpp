@@ -8,19 +8,6 @@
 
 namespace {
 
-int map_tile(int x, int y) {
-    return background_tile_map[x * MAP_HEIGHT + y];
-}
-
-// Fills the map with floor, so that the cells a text skips are seen to stay floor.
-void floor_map() {
-    for (int x = 0; x < MAP_WIDTH; ++x) {
-        for (int y = 0; y < MAP_HEIGHT; ++y) {
-            set_tile(x, y, TILE_TYPE_EMPTY);
-        }
-    }
-}
-
 TEST(SetTile, WritesBothMapsAtTheCellOnly) {
     reset_game_state();
     struct Case {
@@ -56,7 +43,7 @@ TEST_P(PrintString, WritesTilesAndSkipsColumns) {
     const PrintCase& c = GetParam();
     constexpr int ROW = 28;
     reset_game_state();
-    floor_map();
+    fill_map(TILE_TYPE_EMPTY);
     print_string(c.text, c.x, ROW);
     for (int x = 0; x < MAP_WIDTH; ++x) {
         for (int y = 0; y < MAP_HEIGHT; ++y) {
@@ -91,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PrintStringTwice, SpaceKeepsWhatLiesUnderIt) {
     reset_game_state();
-    floor_map();
+    fill_map(TILE_TYPE_EMPTY);
     print_string("AB", 10, 0);
     print_string(" C", 10, 0);
     EXPECT_EQ(map_tile(10, 0), 10);
