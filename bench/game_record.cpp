@@ -1,0 +1,84 @@
+// What recording costs a frame: whole game frames with a key taken in every frame, once with a
+// record being written (one line written and flushed per key) and once without.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "keys.h"
+#include "pacing.h"
+#include "record.h"
+#include "render.h"
+#include "rules.h"
+
+namespace {
+
+constexpr int UNROUTED_KEY = 'x';  // taken in, recorded and dropped: it changes no game
+
+// SDL on the dummy driver, once for the whole program.
+void start_sdl_once() {
+    static bool started = false;
+    if (!started) {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+            std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+            std::exit(1);
+        }
+        init_screen();
+        frame_pacing = false;
+        started = true;
+    }
+}
+
+void push_unrouted_key() {
+    SDL_Event event;
+    std::memset(&event, 0, sizeof event);
+    event.type = SDL_KEYDOWN;
+    event.key.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = static_cast<SDLKey>(UNROUTED_KEY);
+    SDL_PushEvent(&event);
+}
+
+// Runs one-player frames on level 1, each taking in one key; a lost game starts again.
+void run_frames(benchmark::State& state) {
+    game_level = 1;
+    start_game(1);
+    for (auto _ : state) {
+        push_unrouted_key();
+        if (play_frame(1)) {
+            start_game(1);
+        }
+    }
+}
+
+void BM_FrameWithoutRecord(benchmark::State& state) {
+    start_sdl_once();
+    run_frames(state);
+}
+BENCHMARK(BM_FrameWithoutRecord);
+
+void BM_FrameRecording(benchmark::State& state) {
+    start_sdl_once();
+    char dir[] = "/tmp/snake_bench_XXXXXX";
+    if (mkdtemp(dir) == nullptr) {
+        state.SkipWithError("mkdtemp failed");
+        return;
+    }
+    const std::string path = std::string(dir) + "/bench.rec";
+    if (!begin_recording(path.c_str())) {
+        state.SkipWithError("cannot record");
+        return;
+    }
+    run_frames(state);
+    end_recording();
+    unlink(path.c_str());
+    rmdir(dir);
+}
+BENCHMARK(BM_FrameRecording);
+
+}  // namespace
