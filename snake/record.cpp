@@ -25,7 +25,7 @@ namespace {
 constexpr const char* FORMAT_NAME = "snake-record";
 constexpr int KEY_CODE_LIMIT = SDLK_LAST;  // key symbols of SDL 1.2 are 0 .. SDLK_LAST - 1
 static_assert(KEY_CODE_LIMIT == 323, "the messages below name the bound");
-constexpr int LINE_LIMIT = 64;             // longer lines are damaged
+constexpr int LINE_LIMIT = 64;  // longer lines are damaged
 constexpr int VERSION_LIMIT = 32;
 constexpr int NUMBER_DIGITS_LIMIT = 10;
 
@@ -38,6 +38,7 @@ char record_path[PATH_LIMIT];
 unsigned long record_base = 0;  // process_event_calls when recording began
 int recorded_keys = 0;
 
+// Says why the record can take no more and stops recording; the game plays on.
 void stop_recording_because(const char* why) {
     fprintf(stderr, "snake: %s: %s; recording stops here\n", record_path, why);
     end_recording();
@@ -62,6 +63,7 @@ unsigned long recorded_call(unsigned long call) {
     return n;
 }
 
+// Marks every RECORD_MARK_CALLS calls, so that a record cut short still shows how far it went.
 void record_call_started(unsigned long call) {
     const unsigned long n = recorded_call(call);
     if (n != 0 && n % RECORD_MARK_CALLS == 0) {
@@ -71,6 +73,8 @@ void record_call_started(unsigned long call) {
     }
 }
 
+// Appends key k, taken in by call. A code outside SDL 1.2's range is written as SDLK_UNKNOWN,
+// which is routed and dropped the same way, so that the record stays one a replay accepts.
 void record_key(unsigned long call, int k) {
     const unsigned long n = recorded_call(call);
     if (n == 0) {
@@ -82,10 +86,12 @@ void record_key(unsigned long call, int k) {
     }
     ++recorded_keys;
     char line[LINE_LIMIT];
-    snprintf(line, sizeof line, "key %lu %d\n", n, k);
+    snprintf(line, sizeof line, "key %lu %d\n", n,
+             k >= 0 && k < KEY_CODE_LIMIT ? k : static_cast<int>(SDLK_UNKNOWN));
     write_record_line(line);
 }
 
+// Appends the window close of call, the last line of the record.
 void record_close(unsigned long call) {
     const unsigned long n = recorded_call(call);
     if (n == 0) {
@@ -113,6 +119,8 @@ bool replay_has_close = false;
 unsigned long replay_base = 0;
 char replay_path[PATH_LIMIT];
 
+// Routes the recorded keys of call into the queues; at the record's end, ends the program as
+// the recorded run ended.
 void replay_call_started(unsigned long call) {
     const unsigned long n = call - replay_base;
     while (replay_cursor < replay_key_count && replay_keys[replay_cursor].call == n) {

@@ -25,10 +25,12 @@ using ::testing::ExitedWithCode;
 using ::testing::HasSubstr;
 
 // Keys of a short session: a one-player game on level 0 and 1, the title, a two-player game.
+// 400 is no SDL 1.2 key symbol: it is recorded as 0, which is routed and dropped alike.
 constexpr ScriptedKey SESSION[] = {
-    {3, KEY_F1},   {20, KEY_LEFT},   {45, KEY_UP},   {61, KEY_KP9}, {62, KEY_KP_PLUS, 4},
-    {100, KEY_F6}, {130, KEY_RIGHT}, {150, KEY_F10}, {152, 'x'},    {160, KEY_F2},
-    {170, KEY_W},  {171, KEY_DOWN},  {185, KEY_1},   {200, KEY_F5}, {230, KEY_A},
+    {3, KEY_F1},          {20, KEY_LEFT}, {45, KEY_UP},     {61, KEY_KP9},
+    {62, KEY_KP_PLUS, 4}, {100, KEY_F6},  {130, KEY_RIGHT}, {150, KEY_F10},
+    {152, 'x'},           {121, 400},     {160, KEY_F2},    {170, KEY_W},
+    {171, KEY_DOWN},      {185, KEY_1},   {200, KEY_F5},    {230, KEY_A},
 };
 constexpr unsigned long SESSION_CLOSE = 260;
 constexpr unsigned long SNAPSHOT_CALL = 175;  // the record is copied aside before this call
@@ -97,7 +99,8 @@ std::string expected_session_record(const std::string& version, unsigned long la
         }
         for (const ScriptedKey& k : SESSION) {
             for (int n = 0; n < (k.call == call ? k.times : 0); ++n) {
-                text += "key " + std::to_string(call) + " " + std::to_string(k.key) + "\n";
+                const int code = k.key < SDLK_LAST ? k.key : SDLK_UNKNOWN;
+                text += "key " + std::to_string(call) + " " + std::to_string(code) + "\n";
             }
         }
     }
