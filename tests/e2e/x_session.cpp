@@ -205,10 +205,13 @@ void XServer::stop() {
 bool GameSession::start(const std::string& game_path, const std::vector<std::string>& extra_env) {
     XSetErrorHandler(ignore_x_error);
     char scratch_template[] = "/tmp/snake-e2e-XXXXXX";
-    if (mkdtemp(scratch_template) == nullptr || !server.start()) {
+    if (mkdtemp(scratch_template) == nullptr) {
         return false;
     }
     scratch_dir = scratch_template;
+    if (!server.start()) {
+        return false;
+    }
     x_display = XOpenDisplay(server.display_name.c_str());
     if (x_display == nullptr) {
         fprintf(stderr, "%s: cannot open the display\n", server.display_name.c_str());
