@@ -6,6 +6,8 @@
 #include <cinttypes>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "graphics.h"
 #include "keys.h"
@@ -52,6 +54,13 @@ void press_scripted_keys(std::span<const ScriptedKey> script, unsigned long call
 
 void push_window_close() {
     push_event(SDL_QUIT, 0);
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 int run_program(const std::vector<std::string>& arguments) {

@@ -23,6 +23,9 @@ void press_scripted_keys(std::span<const ScriptedKey> script, unsigned long call
 // Puts a window close (SDL_QUIT) into SDL's event queue.
 void push_window_close();
 
+// The whole content of the file at path; empty if it cannot be read.
+std::string read_file(const std::string& path);
+
 // Runs the program's entry with these arguments after the program name; returns its status
 // when it returns (it does only for --help, --version and refused command lines or records).
 int run_program(const std::vector<std::string>& arguments);

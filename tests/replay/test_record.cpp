@@ -70,13 +70,6 @@ void run_child(const std::vector<std::string>& arguments, const std::string& log
     std::exit(run_program(arguments));
 }
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void write_file(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
