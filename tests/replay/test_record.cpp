@@ -27,10 +27,10 @@ using ::testing::HasSubstr;
 // Keys of a short session: a one-player game on level 0 and 1, the title, a two-player game.
 // 400 is no SDL 1.2 key symbol: it is recorded as 0, which is routed and dropped alike.
 constexpr ScriptedKey SESSION[] = {
-    {3, KEY_F1},          {20, KEY_LEFT}, {45, KEY_UP},     {61, KEY_KP9},
-    {62, KEY_KP_PLUS, 4}, {100, KEY_F6},  {130, KEY_RIGHT}, {150, KEY_F10},
-    {152, 'x'},           {121, 400},     {160, KEY_F2},    {170, KEY_W},
-    {171, KEY_DOWN},      {185, KEY_1},   {200, KEY_F5},    {230, KEY_A},
+    {3, KEY_F1},          {20, KEY_LEFT}, {45, KEY_UP},  {61, KEY_KP9},
+    {62, KEY_KP_PLUS, 4}, {100, KEY_F6},  {121, 400},    {130, KEY_RIGHT},
+    {150, KEY_F10},       {152, 'x'},     {160, KEY_F2}, {170, KEY_W},
+    {171, KEY_DOWN},      {185, KEY_1},   {200, KEY_F5}, {230, KEY_A},
 };
 constexpr unsigned long SESSION_CLOSE = 260;
 constexpr unsigned long SNAPSHOT_CALL = 175;  // the record is copied aside before this call
@@ -43,25 +43,23 @@ unsigned long child_close = 0;
 std::string snapshot_from;
 std::string snapshot_to;
 
-void copy_file(const std::string& from, const std::string& to) {
-    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
-}
-
 void child_call(unsigned long call) {
     std::fprintf(frame_log, "%016" PRIx64 "\n", game_state_digest());
     press_scripted_keys(child_keys, call);
     if (call == SNAPSHOT_CALL && !snapshot_from.empty()) {
-        copy_file(snapshot_from, snapshot_to);
+        std::filesystem::copy_file(snapshot_from, snapshot_to,
+                                   std::filesystem::copy_options::overwrite_existing);
     }
     if (call == child_close) {
         push_window_close();
     }
 }
 
-// Runs the program with arguments in this process, logging frames to log_path; only returns
-// if the program does.
-void run_child(const std::vector<std::string>& arguments, const std::string& log_path,
-               std::span<const ScriptedKey> keys, unsigned long close_call) {
+// Runs the program with arguments in this process, logging frames to log_path, pressing keys
+// and closing the window in call close_call (0: never); ends the process with the program's
+// status.
+[[noreturn]] void run_child(const std::vector<std::string>& arguments, const std::string& log_path,
+                            std::span<const ScriptedKey> keys, unsigned long close_call) {
     frame_log = std::fopen(log_path.c_str(), "w");
     child_keys = keys;
     child_close = close_call;
