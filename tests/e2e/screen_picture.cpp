@@ -143,6 +143,23 @@ Picture draw_map(const TileMap& map, const Artwork& artwork) {
     return picture;
 }
 
+Picture enlarge(const Picture& picture, int factor) {
+    Picture large;
+    large.width = picture.width * factor;
+    large.height = picture.height * factor;
+    large.rgb.resize(static_cast<size_t>(large.width) * large.height * 3);
+    for (int y = 0; y < large.height; ++y) {
+        for (int x = 0; x < large.width; ++x) {
+            const std::uint8_t* in = pixel(picture, x / factor, y / factor);
+            std::uint8_t* out = &large.rgb[(static_cast<size_t>(y) * large.width + x) * 3];
+            out[0] = in[0];
+            out[1] = in[1];
+            out[2] = in[2];
+        }
+    }
+    return large;
+}
+
 int count_differences(const Picture& a, const Picture& b, int& first_x, int& first_y) {
     first_x = first_y = -1;
     if (a.width != b.width || a.height != b.height) {

@@ -50,6 +50,9 @@ TileMap title_screen_map();
 // Draws a map with the artwork, every pixel in its colour from the nine-colour table.
 Picture draw_map(const TileMap& map, const Artwork& artwork);
 
+// The picture enlarged factor times in both directions, each pixel becoming a square.
+Picture enlarge(const Picture& picture, int factor);
+
 // Counts the pixels in which two pictures of the same size differ (all of them if the sizes
 // differ), and gives the first one in first_x, first_y.
 int count_differences(const Picture& a, const Picture& b, int& first_x, int& first_y);

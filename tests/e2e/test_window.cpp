@@ -104,20 +104,23 @@ class GameWindow : public ::testing::Test {
         ASSERT_TRUE(session.start(SNAKE_PROGRAM, extra_env));
     }
 
-    // Waits until the window shows exactly the title screen; false with a report if it never does.
-    ::testing::AssertionResult wait_for_title() {
+    // Waits until the window shows exactly the expected picture (the title screen unless said
+    // otherwise); false with a report if it never does.
+    ::testing::AssertionResult wait_for_title(const Picture* expected = nullptr) {
+        const Picture& wanted = expected != nullptr ? *expected : title;
         const auto [shown, last] = poll_screen(session, STATE_TIMEOUT, [&](const Picture& p) {
             int x = 0, y = 0;
-            return count_differences(p, title, x, y) == 0;
+            return count_differences(p, wanted, x, y) == 0;
         });
         if (shown) {
             return ::testing::AssertionSuccess();
         }
         int x = 0, y = 0;
-        const int differences = count_differences(last, title, x, y);
+        const int differences = count_differences(last, wanted, x, y);
         return ::testing::AssertionFailure()
-               << "the last screenshot differs from the title screen in " << differences
-               << " pixels, the first at (" << x << ", " << y << ")";
+               << "the last screenshot (" << last.width << "x" << last.height
+               << ") differs from the title screen in " << differences << " pixels, the first at ("
+               << x << ", " << y << ")";
     }
 
     // Presses the key that starts a game and waits until the game's status line is shown.
@@ -140,6 +143,14 @@ class GameWindow : public ::testing::Test {
 TEST_F(GameWindow, TitleScreenIsTheTitleMapDrawnWithTheArtwork) {
     start_game();
     EXPECT_TRUE(wait_for_title());
+}
+
+// What the README tells a player on a large screen: sdl12-compat enlarges the window, and with
+// nearest-pixel scaling every pixel of the game becomes a sharp square.
+TEST_F(GameWindow, WindowScalingEnlargesTheTitleScreenPixelForPixel) {
+    start_game({"SDL12COMPAT_WINDOW_SCALING=2", "SDL12COMPAT_SCALE_METHOD=nearest"});
+    const Picture large_title = enlarge(title, 2);
+    EXPECT_TRUE(wait_for_title(&large_title));
 }
 
 struct StatusCase {

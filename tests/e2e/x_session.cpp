@@ -161,13 +161,14 @@ void pause_between_polls() {
 
 bool XServer::start() {
     // Xvfb picks a free display number itself and writes it to the pipe once it accepts clients.
+    // Its screen has room for the window enlarged twice.
     int fds[2];
     if (pipe(fds) != 0) {
         return false;
     }
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     pid = spawn_program({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                         "1024x768x24", "-nolisten", "tcp", "-noreset"},
+                         "1600x1200x24", "-nolisten", "tcp", "-noreset"},
                         {});
     close(fds[1]);
     std::string answer;
@@ -219,9 +220,9 @@ bool GameSession::start(const std::string& game_path, const std::vector<std::str
     }
     // The game gets a clean SDL environment: the real X server, no sound device, no settings of
     // the developer's own session.
-    std::vector<std::string> env = {"DISPLAY=" + server.display_name, "SDL_AUDIODRIVER=dummy",
-                                    "SDL_VIDEODRIVER", "SDL_VIDEO_X11_WMCLASS",
-                                    "SDL12COMPAT_WINDOW_SCALING"};
+    std::vector<std::string> env = {
+        "DISPLAY=" + server.display_name, "SDL_AUDIODRIVER=dummy",      "SDL_VIDEODRIVER",
+        "SDL_VIDEO_X11_WMCLASS",          "SDL12COMPAT_WINDOW_SCALING", "SDL12COMPAT_SCALE_METHOD"};
     env.insert(env.end(), extra_env.begin(), extra_env.end());
     game_pid = spawn_program({game_path}, env);
     if (game_pid < 0) {
