@@ -37,6 +37,7 @@ FILE* record_out = nullptr;
 char record_path[PATH_LIMIT];
 unsigned long record_base = 0;  // process_event_calls when recording began
 int recorded_keys = 0;
+long recorded_bytes = 0;
 
 // Says why the record can take no more and stops recording; the game plays on.
 void stop_recording_because(const char* why) {
@@ -46,6 +47,12 @@ void stop_recording_because(const char* why) {
 
 // Appends one line and flushes it, so that the record survives a crash up to this line.
 void write_record_line(const char* line) {
+    const auto length = static_cast<long>(std::strlen(line));
+    if (recorded_bytes + length > RECORD_MAX_BYTES) {
+        stop_recording_because("the record is as long as a record can be");
+        return;
+    }
+    recorded_bytes += length;
     if (fputs(line, record_out) < 0 || fflush(record_out) != 0) {
         char why[128];
         snprintf(why, sizeof why, "cannot write the record: %s", std::strerror(errno));
@@ -120,21 +127,22 @@ unsigned long replay_base = 0;
 char replay_path[PATH_LIMIT];
 
 // Routes the recorded keys of call into the queues; at the record's end, ends the program as
-// the recorded run ended.
+// the recorded run ended. A record without its close ends at the start of the call of its last
+// line: only the calls before it are sure to be whole in the record.
 void replay_call_started(unsigned long call) {
     const unsigned long n = call - replay_base;
+    if (!replay_has_close && n >= replay_last_call) {
+        fprintf(stderr,
+                "snake: %s: the record ends early, at call %lu: the recorded run ended without "
+                "closing its window\n",
+                replay_path, n);
+        end_program(1);
+    }
     while (replay_cursor < replay_key_count && replay_keys[replay_cursor].call == n) {
         queue_key(replay_keys[replay_cursor].code);
         ++replay_cursor;
     }
     if (replay_has_close && n == replay_last_call) {
-        end_program(1);
-    }
-    if (!replay_has_close && n > replay_last_call) {
-        fprintf(stderr,
-                "snake: %s: the record ends early, after call %lu: the recorded run ended "
-                "without closing its window\n",
-                replay_path, replay_last_call);
         end_program(1);
     }
 }
@@ -369,6 +377,7 @@ bool begin_recording(const char* path) {
     snprintf(record_path, sizeof record_path, "%s", path);
     record_base = process_event_calls;
     recorded_keys = 0;
+    recorded_bytes = 0;
     char header[LINE_LIMIT + VERSION_LIMIT];
     snprintf(header, sizeof header, "%s %d\nprogram %s\n", FORMAT_NAME, RECORD_FORMAT_VERSION,
              SNAKE_VERSION);

@@ -10,11 +10,13 @@
 //   key CALL CODE         key code CODE taken in by process_event call CALL (1 = the first)
 //   call CALL             the run reached call CALL (written every RECORD_MARK_CALLS calls)
 //   close CALL            the window was closed in call CALL; the last line of a whole record
-// Call numbers never decrease from one line to the next.
+// Call numbers never decrease from one line to the next. A record without its close line (the
+// recorded run was killed, or the recorder had to stop) replays up to the call of its last line.
 inline constexpr int RECORD_FORMAT_VERSION = 1;
 inline constexpr unsigned long RECORD_MARK_CALLS = 60;
 
-// Bounds a record must keep; the recorder stops, saying so, rather than write past them.
+// Bounds a record must keep; the recorder stops, saying so on standard error, rather than
+// write past them, and so it does when a write fails. The game plays on either way.
 inline constexpr unsigned long RECORD_MAX_CALL = 4294967295UL;
 inline constexpr int RECORD_MAX_KEYS = 1 << 18;
 inline constexpr long RECORD_MAX_BYTES = 64L << 20;

@@ -193,8 +193,8 @@ struct ChangedRecord {
 };
 
 const ChangedRecord CHANGED_RECORDS[] = {
-    {"CutShortPlaysToItsLastLine", 120, nullptr, "ends early, after call 120", 121},
-    {"CutShortAfterAKey", 230, nullptr, "ends early, after call 230", 231},
+    {"CutShortPlaysToItsLastLine", 120, nullptr, "ends early, at call 120", 120},
+    {"CutShortAfterAKey", 230, nullptr, "ends early, at call 230", 230},
     {"OtherProgramVersionWarns", 0, "program 0.0.1-old", "recorded by snake 0.0.1-old.*may diverge",
      SESSION_CLOSE},
 };
