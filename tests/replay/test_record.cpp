@@ -395,4 +395,22 @@ TEST_F(RecordTest, RefusesAFileLargerThanARecordCanBe) {
                 HasSubstr(path("big.rec") + ": not a snake record (not a regular file of at most"));
 }
 
+TEST_F(RecordTest, RecorderStopsAtTheKeyBoundAndTheRecordStillPlays) {
+    constexpr int KEYS_PER_CALL = 100;
+    constexpr unsigned long CALLS = RECORD_MAX_KEYS / KEYS_PER_CALL + 20;
+    std::vector<ScriptedKey> keys;
+    for (unsigned long call = 1; call <= CALLS; ++call) {
+        keys.push_back({call, 'x', KEYS_PER_CALL});
+    }
+    EXPECT_EXIT(run_child({"--record", path("full.rec")}, path("recorded.log"), keys, CALLS),
+                ExitedWithCode(1), "full.rec: the record holds as many keys as it can");
+    const std::vector<std::string> lines = lines_of(read_file(path("full.rec")));
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.starts_with("key "); }),
+              RECORD_MAX_KEYS);
+    EXPECT_FALSE(lines.back().starts_with("close"));
+    const unsigned long last_call = RECORD_MAX_KEYS / KEYS_PER_CALL + 1;
+    replay(path("full.rec"), {}, 0, "ends early, at call " + std::to_string(last_call));
+}
+
 }  // namespace
