@@ -151,7 +151,12 @@ TEST_P(DisplayLoss, GameEndsWithinTwoSecondsWithFailureStatus) {
     if (c.in_game) {
         const char* const press_f1[] = {"xdotool", "search", "--name", "^Snake$", "windowfocus",
                                         "--sync",  "key",    "F1",     nullptr};
-        ASSERT_TRUE(run_tool(press_f1, server.display));
+        // Without a window manager the window may not take the focus at the first try.
+        bool pressed = false;
+        for (int attempt = 0; attempt < 3 && !pressed; ++attempt) {
+            pressed = run_tool(press_f1, server.display);
+        }
+        ASSERT_TRUE(pressed) << "could not press F1 in the game window";
         std::this_thread::sleep_for(GAME_START_WAIT);
     }
     int status = 0;
