@@ -12,6 +12,7 @@
 #include "keys.h"
 #include "pacing.h"
 #include "record.h"
+#include "bench_video.h"
 #include "render.h"
 #include "rules.h"
 
@@ -23,12 +24,10 @@ constexpr int UNROUTED_KEY = 'x';  // taken in, recorded and dropped: it changes
 void start_sdl_once() {
     static bool started = false;
     if (!started) {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+        if (!start_dummy_video()) {
             std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
             std::exit(1);
         }
-        init_screen();
         frame_pacing = false;
         started = true;
     }

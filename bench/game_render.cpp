@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_video.h"
 #include "level.h"
 #include "render.h"
 #include "rules.h"
@@ -19,19 +20,6 @@ namespace {
 constexpr std::size_t FRAME_BYTES = std::size_t{SCREEN_WIDTH} * SCREEN_HEIGHT * 4;
 constexpr int BUSY_LEVEL = 7;
 constexpr int BUSY_SNAKE_LENGTH = 60;
-
-// Brings SDL up on the dummy driver with the game's window, once for the whole program.
-bool start_video() {
-    if (screen != nullptr) {
-        return true;
-    }
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        return false;
-    }
-    init_screen();
-    return screen != nullptr;
-}
 
 // A map as a two-player game shows it: walls, labels, a line of text, both snakes, both bars.
 void lay_busy_map() {
@@ -83,7 +71,7 @@ BENCHMARK(BM_FrameCopy);
 // Times each drawScreen by hand so that the frame copies measured in the same run give the
 // ratio: frame_copies is how many plain frame copies one drawScreen costs.
 void BM_DrawScreen(benchmark::State& state) {
-    if (!start_video()) {
+    if (!start_dummy_video()) {
         state.SkipWithError("SDL video did not start on the dummy driver");
         return;
     }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "keys.h"
+#include "bench_video.h"
 #include "level.h"
 #include "pacing.h"
 #include "pills.h"
@@ -31,18 +32,6 @@ struct GameState {
     std::uint32_t generator;
 };
 GameState saved;
-
-bool start_video() {
-    if (screen != nullptr) {
-        return true;
-    }
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        return false;
-    }
-    init_screen();
-    return screen != nullptr;
-}
 
 void save_state() {
     std::memcpy(saved.players, player, sizeof player);
@@ -89,7 +78,7 @@ void lay_game() {
 
 template <bool (*FRAME)(int)>
 void run_batches(benchmark::State& state) {
-    if (!start_video()) {
+    if (!start_dummy_video()) {
         state.SkipWithError(SDL_GetError());
         return;
     }
