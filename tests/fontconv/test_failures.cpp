@@ -14,7 +14,7 @@ namespace {
 struct failure_case {
     const char* name;
     void (*prepare)(const fs::path& dir);
-    const char* out_start;  // what standard output starts with
+    const char* out_start;  // what standard output starts with; nullptr: either message
     const char* err;        // the lines fontconv writes to standard error
 };
 
@@ -58,6 +58,19 @@ const failure_case FAILURES[] = {
          save_bytes(dir, bytes);
      },
      "IMG_Load: ", ""},
+    // Found by fuzzing: headers cut short, which the loader fills from uninitialised memory, so
+    // it either refuses them or returns a surface of whatever size that memory gives.
+    {"HeaderCutAt7Bytes",
+     [](const fs::path& dir) {
+         save_bytes(dir, {'B', 'M', 0x01, 0x00, 0x01, 0x00, 0x00});
+     },
+     nullptr, nullptr},
+    {"HeaderCutAt13Bytes",
+     [](const fs::path& dir) {
+         save_bytes(dir,
+                    {'B', 'M', 0x3a, 0x05, 0x00, 0x01, 0x4d, 0x3a, 0x0d, 0x00, 0x01, 0x00, 0x00});
+     },
+     nullptr, nullptr},
     {"OneColumnTooNarrow", [](const fs::path& dir) { save_sized_strip(dir, 574, 9); }, "",
      "fontconv: font2.bmp: image is 574x9 pixels, the least size is 575x9\n"},
     {"OneRowTooLow", [](const fs::path& dir) { save_sized_strip(dir, 575, 8); }, "",
@@ -99,15 +112,17 @@ TEST_P(FailedRun, ExitsWithOneAndLeavesEveryFileAsItWas) {
     const run_result run = run_fontconv();
 
     EXPECT_EQ(run.status, 1);
-    const std::string out_start = GetParam().out_start;
-    if (out_start.empty()) {
-        EXPECT_EQ(run.out, "");
-    } else {
-        // SDL's reason follows the message.
-        EXPECT_EQ(run.out.rfind(out_start, 0), 0u) << run.out;
-        EXPECT_GT(run.out.size(), out_start.size() + 1) << run.out;
+    if (GetParam().out_start != nullptr) {
+        const std::string out_start = GetParam().out_start;
+        if (out_start.empty()) {
+            EXPECT_EQ(run.out, "");
+        } else {
+            // SDL's reason follows the message.
+            EXPECT_EQ(run.out.rfind(out_start, 0), 0u) << run.out;
+            EXPECT_GT(run.out.size(), out_start.size() + 1) << run.out;
+        }
+        EXPECT_EQ(own_messages(run.err), GetParam().err) << run.err;
     }
-    EXPECT_EQ(own_messages(run.err), GetParam().err) << run.err;
     EXPECT_EQ(folder_snapshot(dir_), before);
 }
 
