@@ -17,4 +17,4 @@ test:
 	sh scripts/run-tests
 
 clean:
-	rm -rf build build-classic build-asan
+	rm -rf build build-classic build-asan build-fuzz
