@@ -9,10 +9,10 @@
 #include <cstring>
 #include <string>
 
+#include "bench_video.h"
 #include "keys.h"
 #include "pacing.h"
 #include "record.h"
-#include "bench_video.h"
 #include "render.h"
 #include "rules.h"
 

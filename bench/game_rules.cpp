@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "keys.h"
 #include "bench_video.h"
+#include "keys.h"
 #include "level.h"
 #include "pacing.h"
 #include "pills.h"

@@ -74,7 +74,8 @@ void age_pills() {
 void apply_surprise(snake_type& snake) {
     switch (rand_num() % SURPRISE_OUTCOMES) {
         case 0:
-            snake.target_length = std::min(snake.target_length + SURPRISE_LONGER_BY, MAX_TARGET_LENGTH);
+            snake.target_length =
+                std::min(snake.target_length + SURPRISE_LONGER_BY, MAX_TARGET_LENGTH);
             break;
         case 1:
             snake.target_length = std::max(snake.target_length / 2, SURPRISE_HALVING_FLOOR);
@@ -96,10 +97,12 @@ void apply_surprise(snake_type& snake) {
 void apply_pill(int type, snake_type& snake) {
     switch (type) {
         case PILL_SLOWER:
-            snake.move_delay = static_cast<std::uint8_t>(std::min(snake.move_delay + 1, MAX_MOVE_DELAY));
+            snake.move_delay =
+                static_cast<std::uint8_t>(std::min(snake.move_delay + 1, MAX_MOVE_DELAY));
             break;
         case PILL_FASTER:
-            snake.move_delay = static_cast<std::uint8_t>(std::max(snake.move_delay - 1, MIN_MOVE_DELAY));
+            snake.move_delay =
+                static_cast<std::uint8_t>(std::max(snake.move_delay - 1, MIN_MOVE_DELAY));
             break;
         case PILL_DOUBLE_STRENGTH:
             snake.double_strength = DOUBLE_STRENGTH_FRAMES;

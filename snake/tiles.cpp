@@ -12,8 +12,8 @@ struct SignTile {
 };
 
 constexpr SignTile SIGN_TILES[] = {
-    {'!', TILE_EXCLAMATION}, {',', TILE_COMMA},     {'-', TILE_HYPHEN},    {'.', TILE_FULL_STOP},
-    {'/', TILE_SLASH},       {':', TILE_COLON},     {';', TILE_SEMICOLON}, {'?', TILE_QUESTION_MARK},
+    {'!', TILE_EXCLAMATION}, {',', TILE_COMMA}, {'-', TILE_HYPHEN},    {'.', TILE_FULL_STOP},
+    {'/', TILE_SLASH},       {':', TILE_COLON}, {';', TILE_SEMICOLON}, {'?', TILE_QUESTION_MARK},
 };
 
 // The tile for one byte of text, or -1 when the byte has none.

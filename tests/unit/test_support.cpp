@@ -19,7 +19,7 @@ namespace {
 
 // SDL and the 640x480 window come up once, on the dummy driver, for the whole test program.
 class SdlEnvironment : public ::testing::Environment {
-public:
+  public:
     void SetUp() override {
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
         init_screen();
