@@ -1,6 +1,7 @@
 // The real game program in a real X server, driven by real key presses and read back from
 // screenshots of its window.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <fstream>
 #include <set>
@@ -17,6 +18,8 @@ using std::chrono::milliseconds;
 constexpr milliseconds STATE_TIMEOUT{15000};
 // The close request must end the program this fast.
 constexpr milliseconds CLOSE_TIMEOUT{1000};
+// Losing the display must end the program this fast.
+constexpr milliseconds DISPLAY_LOSS_TIMEOUT{2000};
 
 constexpr int PLAYER1_STATUS_X = 5;
 constexpr int PLAYER2_STATUS_X = 55;
@@ -358,6 +361,45 @@ INSTANTIATE_TEST_SUITE_P(States, ClosingTheWindow,
                          ::testing::Values(CloseCase{"OnTheTitleScreen", nullptr},
                                            CloseCase{"DuringAGame", "F1"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct DisplayLossCase {
+    const char* name;
+    const char* game_key;  // nullptr: the server goes away under the title screen
+    int signal;            // what the X server is ended with
+};
+
+void PrintTo(const DisplayLossCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LosingTheDisplay : public GameWindow,
+                         public ::testing::WithParamInterface<DisplayLossCase> {};
+
+// A dropped remote display or a killed X server must not leave the game spinning for ever.
+TEST_P(LosingTheDisplay, EndsTheProgramWithAFailureStatusWithinTwoSeconds) {
+    start_game();
+    if (GetParam().game_key != nullptr) {
+        begin_game(GetParam().game_key);
+    } else {
+        ASSERT_TRUE(wait_for_title());
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    session.release_display();
+    ASSERT_EQ(kill(session.server.pid, GetParam().signal), 0);
+    const ProcessEnd end = session.wait_for_game_end(DISPLAY_LOSS_TIMEOUT);
+    ASSERT_TRUE(end.ended) << "still running " << DISPLAY_LOSS_TIMEOUT.count()
+                           << " ms after the X server went away";
+    ASSERT_TRUE(end.exited) << "killed by signal " << end.status;
+    EXPECT_NE(end.status, 0) << "a lost display was reported as success";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ServerEnds, LosingTheDisplay,
+    ::testing::Values(DisplayLossCase{"TitleScreenServerKilled", nullptr, SIGKILL},
+                      DisplayLossCase{"TitleScreenServerTerminated", nullptr, SIGTERM},
+                      DisplayLossCase{"GameServerKilled", "F1", SIGKILL},
+                      DisplayLossCase{"GameServerTerminated", "F1", SIGTERM}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The class that the installed desktop entry names for its windows.
 std::string desktop_entry_window_class() {

@@ -262,13 +262,17 @@ ProcessEnd GameSession::wait_for_game_end(milliseconds timeout) {
     return end;
 }
 
-void GameSession::stop() {
-    stop_process(game_pid);
-    game_pid = -1;
+void GameSession::release_display() {
     if (x_display != nullptr) {
         XCloseDisplay(as_display(x_display));
         x_display = nullptr;
     }
+}
+
+void GameSession::stop() {
+    stop_process(game_pid);
+    game_pid = -1;
+    release_display();
     server.stop();
     if (!scratch_dir.empty()) {
         std::error_code ignored;
