@@ -138,6 +138,16 @@ class GameWindow : public ::testing::Test {
         }
     }
 
+    // Starts the game and brings it to the title screen, or into a game begun with game_key.
+    void start_on(const char* game_key) {
+        start_game();
+        if (game_key != nullptr) {
+            begin_game(game_key);
+        } else {
+            ASSERT_TRUE(wait_for_title());
+        }
+    }
+
     GameSession session;
     Artwork artwork{};
     Picture title;
@@ -343,13 +353,7 @@ void PrintTo(const CloseCase& c, std::ostream* os) {
 class ClosingTheWindow : public GameWindow, public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(ClosingTheWindow, EndsTheProgramWithStatus1WithinASecond) {
-    start_game();
-    if (GetParam().game_key != nullptr) {
-        begin_game(GetParam().game_key);
-    } else {
-        ASSERT_TRUE(wait_for_title());
-    }
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(start_on(GetParam().game_key));
     ASSERT_TRUE(session.send_close_request());
     const ProcessEnd end = session.wait_for_game_end(CLOSE_TIMEOUT);
     ASSERT_TRUE(end.ended) << "still running " << CLOSE_TIMEOUT.count() << " ms after the close";
@@ -377,13 +381,7 @@ class LosingTheDisplay : public GameWindow,
 
 // A dropped remote display or a killed X server must not leave the game spinning for ever.
 TEST_P(LosingTheDisplay, EndsTheProgramWithAFailureStatusWithinTwoSeconds) {
-    start_game();
-    if (GetParam().game_key != nullptr) {
-        begin_game(GetParam().game_key);
-    } else {
-        ASSERT_TRUE(wait_for_title());
-    }
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(start_on(GetParam().game_key));
     session.release_display();
     ASSERT_EQ(kill(session.server.pid, GetParam().signal), 0);
     const ProcessEnd end = session.wait_for_game_end(DISPLAY_LOSS_TIMEOUT);
