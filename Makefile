@@ -10,8 +10,9 @@ build: deps
 	cmake -S . -B build
 	cmake --build build -j $(JOBS)
 
+# Closing the window is how the game ends, and it ends with status 1 then; make takes that as done.
 play: build
-	./build/snake/snake
+	./build/snake/snake || [ $$? -eq 1 ]
 
 test:
 	sh scripts/run-tests
