@@ -2,6 +2,8 @@
 // back to the title screen, all run from keys scripted per process_event call.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -44,6 +46,11 @@ struct TitleCase {
     unsigned long passes;
     int left_in_queue;  // the function key still waiting afterwards, or 0
 };
+
+// Shows the case by its name in test reports.
+void PrintTo(const TitleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TitleScreen : public ::testing::TestWithParam<TitleCase> {};
 
@@ -177,6 +184,11 @@ struct LevelWalkCase {
     std::vector<int> levels;  // of the games played, one frame each
 };
 
+// Shows the case by its name in test reports.
+void PrintTo(const LevelWalkCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class LevelWalk : public ::testing::TestWithParam<LevelWalkCase> {};
 
 TEST_P(LevelWalk, F5AndF6StayWithinOneToNine) {
@@ -231,6 +243,11 @@ struct ClearingCase {
     int length[2];
     int cleared[2];  // slots head - 1, head - 2, ... cleared (modulo 200)
 };
+
+// Shows the case by its name in test reports.
+void PrintTo(const ClearingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Clearing : public ::testing::TestWithParam<ClearingCase> {};
 

@@ -1,6 +1,8 @@
 // Tests of the key queues, fed through real SDL events.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -23,6 +25,11 @@ struct Route {
     int key;
     int queue;
 };
+
+// Shows the case in test reports.
+void PrintTo(const Route& c, std::ostream* os) {
+    *os << "key " << c.key << " to queue " << c.queue;
+}
 
 class KeyRouting : public ::testing::TestWithParam<Route> {};
 

@@ -1,6 +1,8 @@
 // Tests of the player records and the level layouts that setupLevel lays out.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstddef>
 #include <cstring>
 
@@ -23,6 +25,11 @@ struct LevelCase {
     int walls;
     Start start[2];
 };
+
+// Shows the case in test reports.
+void PrintTo(const LevelCase& c, std::ostream* os) {
+    *os << "level " << c.level;
+}
 
 constexpr LevelCase LEVEL_CASES[] = {
     {1, 268, {{50, 30, 3}, {30, 30, 2}}}, {2, 308, {{60, 18, 2}, {20, 43, 3}}},
@@ -258,6 +265,12 @@ struct GapCase {
     bool close_top, close_bottom;
     bool inside_reached;
 };
+
+// Shows the case in test reports.
+void PrintTo(const GapCase& c, std::ostream* os) {
+    *os << "top gap " << (c.close_top ? "closed" : "open") << ", bottom gap "
+        << (c.close_bottom ? "closed" : "open");
+}
 
 class LevelEight : public ::testing::TestWithParam<GapCase> {};
 

@@ -1,6 +1,8 @@
 // Pills: where and what they spawn from the generator, their life and blink, and eating them.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -64,6 +66,11 @@ struct SpawnRollCase {
     std::uint32_t draw;
     bool spawns;
 };
+
+// Shows the case in test reports.
+void PrintTo(const SpawnRollCase& c, std::ostream* os) {
+    *os << "draw " << c.draw;
+}
 
 class SpawnRoll : public ::testing::TestWithParam<SpawnRollCase> {};
 
@@ -153,6 +160,11 @@ struct EffectCase {
     std::int32_t after;
 };
 
+// Shows the case by its name in test reports.
+void PrintTo(const EffectCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PillEffect : public ::testing::TestWithParam<EffectCase> {};
 
 // Player 1 eats the pill on its head cell; a second pill elsewhere stays and moves down.
@@ -218,6 +230,11 @@ struct EatenBeforeTrimCase {
     int length_after;
 };
 
+// Shows the case by its name in test reports.
+void PrintTo(const EatenBeforeTrimCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class EatenBeforeTrim : public ::testing::TestWithParam<EatenBeforeTrimCase> {};
 
 TEST_P(EatenBeforeTrim, TheSameStepTrimsToTheNewTarget) {
@@ -245,6 +262,11 @@ struct LateEatCase {
     const char* name;
     int life;
 };
+
+// Shows the case by its name in test reports.
+void PrintTo(const LateEatCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LateEat : public ::testing::TestWithParam<LateEatCase> {};
 

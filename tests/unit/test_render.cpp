@@ -1,7 +1,9 @@
 // Tests of the renderer on real surfaces of the dummy video driver: what reaches the display,
 // which tile surfaces get built, DrawPixel's stores, and the failures the renderer lives through.
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include <ostream>
 
 #include <cstdio>
 #include <cstdlib>
@@ -306,6 +308,11 @@ struct PixelCase {
     int depth;
     Uint32 r_mask, g_mask, b_mask;
 };
+
+// Shows the case in test reports.
+void PrintTo(const PixelCase& c, std::ostream* os) {
+    *os << c.depth << "-bit, red mask " << c.r_mask;
+}
 
 class DrawPixelStore : public ::testing::TestWithParam<PixelCase> {};
 

@@ -2,6 +2,8 @@
 // strength, function keys, the head restore and the energy bars.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -82,6 +84,11 @@ struct DrawCase {
     int draws;
 };
 
+// Shows the case by its name in test reports.
+void PrintTo(const DrawCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Draws : public ::testing::TestWithParam<DrawCase> {};
 
 // With five live pills the pills draw nothing, so every draw comes from a taken key.
@@ -112,6 +119,11 @@ struct TimingCase {
     int move_delay;
     std::vector<int> step_frames;
 };
+
+// Shows the case in test reports.
+void PrintTo(const TimingCase& c, std::ostream* os) {
+    *os << "move_delay " << c.move_delay;
+}
 
 class StepTiming : public ::testing::TestWithParam<TimingCase> {};
 
@@ -194,6 +206,11 @@ struct RegenCase {
     int expected;
 };
 
+// Shows the case in test reports.
+void PrintTo(const RegenCase& c, std::ostream* os) {
+    *os << "energy " << c.energy << " for " << c.frames << " frames";
+}
+
 class Regeneration : public ::testing::TestWithParam<RegenCase> {};
 
 TEST_P(Regeneration, MovingSnakeGainsAPointEveryFourthFrame) {
@@ -214,6 +231,11 @@ struct BarCase {
     int full;
     bool right_full;
 };
+
+// Shows the case in test reports.
+void PrintTo(const BarCase& c, std::ostream* os) {
+    *os << "energy " << c.energy;
+}
 
 class EnergyBar : public ::testing::TestWithParam<BarCase> {};
 
@@ -252,6 +274,11 @@ struct TurnCase {
     std::uint8_t end_heading;
     int blocked_by;
 };
+
+// Shows the case by its name in test reports.
+void PrintTo(const TurnCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Turns : public ::testing::TestWithParam<TurnCase> {};
 
@@ -322,6 +349,11 @@ struct TargetKeyCase {
     int expected;
 };
 
+// Shows the case in test reports.
+void PrintTo(const TargetKeyCase& c, std::ostream* os) {
+    *os << "player " << c.i + 1 << " key " << c.key << " at " << c.target;
+}
+
 class TargetKeys : public ::testing::TestWithParam<TargetKeyCase> {};
 
 TEST_P(TargetKeys, ChangeTheTargetWithinItsBounds) {
@@ -347,6 +379,11 @@ struct TrimCase {
     int target;
     std::vector<int> lengths;  // after each of the next four step attempts
 };
+
+// Shows the case by its name in test reports.
+void PrintTo(const TrimCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Trim : public ::testing::TestWithParam<TrimCase> {};
 
@@ -379,6 +416,11 @@ struct DoubleStrengthKeyCase {
     int start;
     int after_15_frames;
 };
+
+// Shows the case in test reports.
+void PrintTo(const DoubleStrengthKeyCase& c, std::ostream* os) {
+    *os << "player " << c.i + 1 << " key " << c.key << " from " << c.start;
+}
 
 class DoubleStrengthKeys : public ::testing::TestWithParam<DoubleStrengthKeyCase> {};
 
@@ -435,6 +477,11 @@ struct FunctionKeyCase {
     int level_after;
     int restart;
 };
+
+// Shows the case by its name in test reports.
+void PrintTo(const FunctionKeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FunctionKeys : public ::testing::TestWithParam<FunctionKeyCase> {};
 
@@ -522,6 +569,11 @@ struct TrimmedHeadCase {
     void (*after_move)();     // after frame 15, the step that moves on and trims the old head
     int tile;                 // what (41, 30) shows after frame 16
 };
+
+// Shows the case by its name in test reports.
+void PrintTo(const TrimmedHeadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TrimmedHeadRestore : public ::testing::TestWithParam<TrimmedHeadCase> {};
 

@@ -1,6 +1,8 @@
 // Tests of the tile maps and of text written as tiles.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 #include "test_support.h"
@@ -34,6 +36,11 @@ struct PrintCase {
     // The tile expected in each column from x on; F where the cell must keep its floor.
     std::vector<int> tiles;
 };
+
+// Shows the case by its name in test reports.
+void PrintTo(const PrintCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 constexpr int F = -1;  // a column that keeps what it held
 
