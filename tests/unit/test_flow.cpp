@@ -19,6 +19,8 @@
 
 namespace {
 
+using case_names::PrintTo;
+
 constexpr int P1 = 0;
 constexpr int P2 = 1;
 
@@ -46,11 +48,6 @@ struct TitleCase {
     unsigned long passes;
     int left_in_queue;  // the function key still waiting afterwards, or 0
 };
-
-// Shows the case by its name in test reports.
-void PrintTo(const TitleCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class TitleScreen : public ::testing::TestWithParam<TitleCase> {};
 
@@ -184,11 +181,6 @@ struct LevelWalkCase {
     std::vector<int> levels;  // of the games played, one frame each
 };
 
-// Shows the case by its name in test reports.
-void PrintTo(const LevelWalkCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class LevelWalk : public ::testing::TestWithParam<LevelWalkCase> {};
 
 TEST_P(LevelWalk, F5AndF6StayWithinOneToNine) {
@@ -243,11 +235,6 @@ struct ClearingCase {
     int length[2];
     int cleared[2];  // slots head - 1, head - 2, ... cleared (modulo 200)
 };
-
-// Shows the case by its name in test reports.
-void PrintTo(const ClearingCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class Clearing : public ::testing::TestWithParam<ClearingCase> {};
 

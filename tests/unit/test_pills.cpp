@@ -15,6 +15,8 @@
 
 namespace {
 
+using case_names::PrintTo;
+
 constexpr int P1 = 0;
 
 void start_empty_level(int level) {
@@ -160,11 +162,6 @@ struct EffectCase {
     std::int32_t after;
 };
 
-// Shows the case by its name in test reports.
-void PrintTo(const EffectCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class PillEffect : public ::testing::TestWithParam<EffectCase> {};
 
 // Player 1 eats the pill on its head cell; a second pill elsewhere stays and moves down.
@@ -230,11 +227,6 @@ struct EatenBeforeTrimCase {
     int length_after;
 };
 
-// Shows the case by its name in test reports.
-void PrintTo(const EatenBeforeTrimCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class EatenBeforeTrim : public ::testing::TestWithParam<EatenBeforeTrimCase> {};
 
 TEST_P(EatenBeforeTrim, TheSameStepTrimsToTheNewTarget) {
@@ -262,11 +254,6 @@ struct LateEatCase {
     const char* name;
     int life;
 };
-
-// Shows the case by its name in test reports.
-void PrintTo(const LateEatCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class LateEat : public ::testing::TestWithParam<LateEatCase> {};
 

@@ -17,6 +17,8 @@
 
 namespace {
 
+using case_names::PrintTo;
+
 constexpr int P1 = 0;
 constexpr int P2 = 1;
 
@@ -83,11 +85,6 @@ struct DrawCase {
     int frames;
     int draws;
 };
-
-// Shows the case by its name in test reports.
-void PrintTo(const DrawCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class Draws : public ::testing::TestWithParam<DrawCase> {};
 
@@ -275,11 +272,6 @@ struct TurnCase {
     int blocked_by;
 };
 
-// Shows the case by its name in test reports.
-void PrintTo(const TurnCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class Turns : public ::testing::TestWithParam<TurnCase> {};
 
 TEST_P(Turns, KeyTakenAtTheFirstStep) {
@@ -380,11 +372,6 @@ struct TrimCase {
     std::vector<int> lengths;  // after each of the next four step attempts
 };
 
-// Shows the case by its name in test reports.
-void PrintTo(const TrimCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class Trim : public ::testing::TestWithParam<TrimCase> {};
 
 TEST_P(Trim, LengthFollowsTheTargetStepByStep) {
@@ -478,11 +465,6 @@ struct FunctionKeyCase {
     int restart;
 };
 
-// Shows the case by its name in test reports.
-void PrintTo(const FunctionKeyCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class FunctionKeys : public ::testing::TestWithParam<FunctionKeyCase> {};
 
 TEST_P(FunctionKeys, EndTheGameInTheirFrame) {
@@ -569,11 +551,6 @@ struct TrimmedHeadCase {
     void (*after_move)();     // after frame 15, the step that moves on and trims the old head
     int tile;                 // what (41, 30) shows after frame 16
 };
-
-// Shows the case by its name in test reports.
-void PrintTo(const TrimmedHeadCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class TrimmedHeadRestore : public ::testing::TestWithParam<TrimmedHeadCase> {};
 

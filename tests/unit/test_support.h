@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <ostream>
 #include <vector>
 
 // Puts every global of the game back to its program-start state (maps, queues, records, pills,
@@ -56,3 +57,17 @@ int draws_between(std::uint32_t before, std::uint32_t after);
 
 // The generator state from which the next rand_num returns result (0..16777215).
 std::uint32_t rand_state_before(std::uint32_t result);
+
+namespace case_names {
+
+// Shows a table case by its name in test reports. A test file brings it in with
+// `using case_names::PrintTo;` in the namespace of its case types, where GoogleTest finds it.
+template <typename Case>
+requires requires(const Case& c, std::ostream& os) {
+    os << c.name;
+}
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+}  // namespace case_names

@@ -10,6 +10,8 @@
 
 namespace {
 
+using case_names::PrintTo;
+
 TEST(SetTile, WritesBothMapsAtTheCellOnly) {
     reset_game_state();
     struct Case {
@@ -36,11 +38,6 @@ struct PrintCase {
     // The tile expected in each column from x on; F where the cell must keep its floor.
     std::vector<int> tiles;
 };
-
-// Shows the case by its name in test reports.
-void PrintTo(const PrintCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 constexpr int F = -1;  // a column that keeps what it held
 
