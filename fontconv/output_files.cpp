@@ -1,6 +1,7 @@
 // Replacing the converter's output files: temporary files in the same folder, then renames.
 #include "output_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+namespace {
+
+int rename_in_working_folder(const char* from, const char* to, unsigned flags) {
+    return renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
+}
+
+}  // namespace
+
+int (*output_rename)(const char* from, const char* to, unsigned flags) = rename_in_working_folder;
 
 namespace {
 
@@ -59,6 +70,64 @@ bool write_temporary(const output_file& output, char* temp, bool& created) {
     return ok;
 }
 
+// One output on its way into place.
+struct placement {
+    char temp[MAX_NAME + sizeof TEMP_SUFFIX];   // the new content; after an exchange, the old
+    char aside[MAX_NAME + sizeof TEMP_SUFFIX];  // the old content, moved aside without an exchange
+    bool temp_exists;
+    const char* old;  // where the output's older version waits once placed; nullptr: there was none
+};
+
+// Puts place.temp at name, keeping name's older version, if any, at place.old until the caller
+// removes it or puts it back. Swaps the two names in one step where the file system can;
+// otherwise moves the older version aside first. False with errno set, name as it was.
+bool put_in_place(const char* name, placement& place) {
+    if (output_rename(place.temp, name, RENAME_EXCHANGE) == 0) {
+        place.old = place.temp;
+        return true;
+    }
+    struct stat info;
+    const bool no_exchange = errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP;
+    if (no_exchange && lstat(name, &info) == 0) {
+        std::snprintf(place.aside, sizeof place.aside, "%s%s", name, TEMP_SUFFIX);
+        const int fd = mkstemp(place.aside);
+        if (fd < 0) {
+            return false;
+        }
+        close(fd);
+        if (output_rename(name, place.aside, 0) != 0) {
+            const int error = errno;
+            unlink(place.aside);
+            errno = error;
+            return false;
+        }
+        place.old = place.aside;
+    } else if (errno != ENOENT && !no_exchange) {
+        return false;
+    }
+    // Here name is free: it did not exist, or its older version is aside.
+    if (output_rename(place.temp, name, 0) != 0) {
+        const int error = errno;
+        if (place.old != nullptr) {
+            output_rename(place.old, name, 0);
+            place.old = nullptr;
+        }
+        errno = error;
+        return false;
+    }
+    place.temp_exists = false;
+    return true;
+}
+
+// Undoes put_in_place: the older version back at name, or name removed when there was none.
+void put_back(const char* name, const placement& place) {
+    if (place.old == nullptr) {
+        unlink(name);
+    } else if (output_rename(place.old, name, 0) != 0) {
+        report(name, "cannot put the older version back", errno);
+    }
+}
+
 // A name that a rename cannot replace (a directory stands there) is refused before any rename.
 bool replaceable(const char* name) {
     struct stat info;
@@ -72,8 +141,7 @@ bool replaceable(const char* name) {
 }  // namespace
 
 bool replace_outputs(const output_file* outputs, int count) {
-    char temps[MAX_OUTPUTS][MAX_NAME + sizeof TEMP_SUFFIX];
-    bool created[MAX_OUTPUTS] = {};
+    placement places[MAX_OUTPUTS] = {};
     bool ok = count <= MAX_OUTPUTS;
     for (int i = 0; i < count && ok; ++i) {
         if (std::strlen(outputs[i].name) > MAX_NAME) {
@@ -81,20 +149,29 @@ bool replace_outputs(const output_file* outputs, int count) {
             ok = false;
             break;
         }
-        std::snprintf(temps[i], sizeof temps[i], "%s%s", outputs[i].name, TEMP_SUFFIX);
-        ok = replaceable(outputs[i].name) && write_temporary(outputs[i], temps[i], created[i]);
+        std::snprintf(places[i].temp, sizeof places[i].temp, "%s%s", outputs[i].name, TEMP_SUFFIX);
+        ok = replaceable(outputs[i].name) &&
+             write_temporary(outputs[i], places[i].temp, places[i].temp_exists);
     }
-    for (int i = 0; i < count && ok; ++i) {
-        if (std::rename(temps[i], outputs[i].name) != 0) {
-            report(outputs[i].name, "cannot replace", errno);
+    int placed = 0;
+    for (; placed < count && ok; ++placed) {
+        if (!put_in_place(outputs[placed].name, places[placed])) {
+            report(outputs[placed].name, "cannot replace", errno);
             ok = false;
-        } else {
-            created[i] = false;
+            break;
+        }
+    }
+    for (int i = 0; i < placed; ++i) {
+        const placement& place = places[placed - 1 - i];
+        if (!ok) {
+            put_back(outputs[placed - 1 - i].name, place);
+        } else if (place.old != nullptr) {
+            unlink(place.old);
         }
     }
     for (int i = 0; i < count; ++i) {
-        if (created[i]) {
-            unlink(temps[i]);
+        if (places[i].temp_exists && places[i].old != places[i].temp) {
+            unlink(places[i].temp);
         }
     }
     return ok;
