@@ -137,6 +137,29 @@ bool strip_usable(const SDL_Surface* surface, char* reason, std::size_t reason_s
     return true;
 }
 
+bool strip_format_warning(const SDL_Surface* surface, char* text, std::size_t text_size) {
+    const SDL_PixelFormat* format = surface->format;
+    const SDL_Palette* palette = format->palette;
+    if (palette == nullptr && format->Rmask == 0xFF0000 && format->Gmask == 0x00FF00 &&
+        format->Bmask == 0x0000FF && format->Amask == 0) {
+        return false;
+    }
+    char palette_note[48] = "";
+    if (palette != nullptr) {
+        std::snprintf(palette_note, sizeof palette_note, " and a palette of %d colours",
+                      palette->ncolors);
+    }
+    std::snprintf(text, text_size,
+                  "warning: channel masks R 0x%08x G 0x%08x B 0x%08x A 0x%08x%s, not those of a "
+                  "24-bit BMP (R 0x00ff0000 G 0x0000ff00 B 0x000000ff A 0); raw pixel values are "
+                  "read as 0xRRGGBB all the same, so colours may come out wrong. Save it as a "
+                  "24-bit BMP: see \"Changing the artwork with fontconv\" in README.md",
+                  static_cast<unsigned>(format->Rmask), static_cast<unsigned>(format->Gmask),
+                  static_cast<unsigned>(format->Bmask), static_cast<unsigned>(format->Amask),
+                  palette_note);
+    return true;
+}
+
 void convert_strip(SDL_Surface* surface, glyph_tables& tables) {
     char* pc = tables.pc;
     char* fpga = tables.fpga;

@@ -41,5 +41,11 @@ int colour_class(Uint32 pixel);
 // Reads no pixel.
 bool strip_usable(const SDL_Surface* surface, char* reason, std::size_t reason_size);
 
+// True when the surface's pixels are not stored as a 24-bit BMP's (red 0xFF0000, green 0x00FF00,
+// blue 0x0000FF, no alpha, no palette), so that reading them raw as 0xRRGGBB gives other colours
+// than the picture shows. Then writes a warning naming the masks found into text (at most
+// text_size bytes, terminated).
+bool strip_format_warning(const SDL_Surface* surface, char* text, std::size_t text_size);
+
 // Fills tables with the PC glyph table and the FPGA listing of a surface that strip_usable accepts.
 void convert_strip(SDL_Surface* surface, glyph_tables& tables);

@@ -10,6 +10,7 @@
 
 #include "convert.h"
 #include "output_files.h"
+#include "strip_file.h"
 
 // The blank window's surface, never drawn on. Held in a global with linkage, which the compiler
 // keeps, so that it stays reachable: sdl12-compat does not release all of it in SDL_Quit, and
@@ -82,13 +83,21 @@ int answer_arguments(int argc, char* argv[]) {
 
 // Loads, checks and converts the strip, then replaces both outputs. Status 0 or 1.
 int convert_files() {
-    SDL_Surface* strip = IMG_Load(STRIP_FILE);
+    char reason[128];
+    SDL_Surface* strip = load_strip_file(STRIP_FILE, reason, sizeof reason);
     if (strip == nullptr) {
-        std::printf("IMG_Load: %s\n", SDL_GetError());
+        if (reason[0] != '\0') {
+            std::fprintf(stderr, "fontconv: %s: %s\n", STRIP_FILE, reason);
+        } else {
+            std::printf("IMG_Load: %s\n", SDL_GetError());
+        }
         return EXIT_FAILURE;
     }
-    char reason[128];
     const bool usable = strip_usable(strip, reason, sizeof reason);
+    char warning[512];
+    if (usable && strip_format_warning(strip, warning, sizeof warning)) {
+        std::fprintf(stderr, "fontconv: %s: %s\n", STRIP_FILE, warning);
+    }
     if (usable) {
         convert_strip(strip, tables);
     }

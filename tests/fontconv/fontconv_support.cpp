@@ -47,7 +47,7 @@ void write_file(const fs::path& path, const std::string& bytes) {
 }
 
 run_result run_program(const std::vector<std::string>& args, const fs::path& cwd,
-                       const std::vector<std::string>& extra_env) {
+                       const std::vector<std::string>& extra_env, unsigned timeout_seconds) {
     char out_name[] = "/tmp/fontconv-test-out-XXXXXX";
     char err_name[] = "/tmp/fontconv-test-err-XXXXXX";
     const int out_fd = mkstemp(out_name);
@@ -67,14 +67,18 @@ run_result run_program(const std::vector<std::string>& args, const fs::path& cwd
         dup2(err_fd, STDERR_FILENO);
         for (const std::string& setting : extra_env) {
             const auto eq = setting.find('=');
-            setenv(setting.substr(0, eq).c_str(), setting.substr(eq + 1).c_str(), 1);
+            if (eq == std::string::npos) {
+                unsetenv(setting.c_str());
+            } else {
+                setenv(setting.substr(0, eq).c_str(), setting.substr(eq + 1).c_str(), 1);
+            }
         }
         std::vector<char*> argv;
         for (const std::string& a : args) {
             argv.push_back(const_cast<char*>(a.c_str()));
         }
         argv.push_back(nullptr);
-        alarm(60);
+        alarm(timeout_seconds);
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -91,11 +95,34 @@ run_result run_program(const std::vector<std::string>& args, const fs::path& cwd
     return result;
 }
 
+std::vector<std::uint8_t> bmp_claim(int width, int height, int bits, int compression,
+                                    const std::vector<std::uint8_t>& data) {
+    // A real header of that size, with the claim and the data put in.
+    std::vector<std::uint8_t> bytes = encode_bmp(1, 1, bits, {0});
+    const std::size_t data_offset = bytes[10] + 256u * bytes[11];
+    bytes.resize(data_offset);
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    const auto put = [&bytes](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) {
+            bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+        }
+    };
+    put(2, static_cast<std::uint32_t>(bytes.size()));
+    put(18, static_cast<std::uint32_t>(width));
+    put(22, static_cast<std::uint32_t>(height));
+    put(30, static_cast<std::uint32_t>(compression));
+    put(34, static_cast<std::uint32_t>(data.size()));
+    return bytes;
+}
+
 std::vector<std::pair<std::string, std::string>> folder_snapshot(const fs::path& dir) {
     std::vector<std::pair<std::string, std::string>> files;
     for (const auto& entry : fs::directory_iterator(dir)) {
+        // A FIFO would block the read, so only regular files are read.
         files.emplace_back(entry.path().filename().string(),
-                           entry.is_directory() ? "<folder>" : read_file(entry.path()));
+                           entry.is_regular_file() ? read_file(entry.path())
+                           : entry.is_directory()  ? "<folder>"
+                                                   : "<not a regular file>");
     }
     std::sort(files.begin(), files.end());
     return files;
@@ -118,10 +145,11 @@ void FontconvTest::save_strip(const test_image& image, int bits) {
 }
 
 run_result FontconvTest::run_fontconv(const std::vector<std::string>& args,
-                                      const std::vector<std::string>& extra_env) {
+                                      const std::vector<std::string>& extra_env,
+                                      unsigned timeout_seconds) {
     std::vector<std::string> command{FONTCONV_BINARY};
     command.insert(command.end(), args.begin(), args.end());
-    return run_program(command, dir_, extra_env);
+    return run_program(command, dir_, extra_env, timeout_seconds);
 }
 
 void FontconvTest::convert(const test_image& image, int bits) {

@@ -35,11 +35,19 @@ std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& bytes);
 
 // Runs program with arguments in folder cwd, with extra "NAME=value" settings added to the
-// environment, and waits (at most 60 s) for it to end.
+// environment ("NAME" alone removes that variable), and waits for it to end; a program still
+// running after timeout_seconds is ended by SIGALRM.
 run_result run_program(const std::vector<std::string>& args, const std::filesystem::path& cwd,
-                       const std::vector<std::string>& extra_env = {});
+                       const std::vector<std::string>& extra_env = {},
+                       unsigned timeout_seconds = 60);
 
-// Names and contents of the files in a folder, for comparing before and after a run.
+// A BMP file header and 40-byte information header claiming width x height pixels of bits each
+// in the given compression, followed by a grey palette of 256 entries when bits is 8, then data.
+std::vector<std::uint8_t> bmp_claim(int width, int height, int bits, int compression,
+                                    const std::vector<std::uint8_t>& data);
+
+// Names and contents of the entries of a folder, for comparing before and after a run; folders
+// and other entries that are not regular files are only named, never read.
 std::vector<std::pair<std::string, std::string>> folder_snapshot(const std::filesystem::path& dir);
 
 // A fresh temporary working folder for each test, removed afterwards.
@@ -52,7 +60,8 @@ class FontconvTest : public ::testing::Test {
     void save_strip(const test_image& image, int bits = 24);
     // Runs fontconv (with args) in the working folder.
     run_result run_fontconv(const std::vector<std::string>& args = {},
-                            const std::vector<std::string>& extra_env = {});
+                            const std::vector<std::string>& extra_env = {},
+                            unsigned timeout_seconds = 60);
     // Runs fontconv on image and expects it to succeed.
     void convert(const test_image& image, int bits = 24);
     std::string output(const char* name) const { return read_file(dir_ / name); }

@@ -1,4 +1,6 @@
 // Runs of the converter that must fail: each leaves the folder exactly as it was.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -50,27 +52,55 @@ const failure_case FAILURES[] = {
          bytes.resize(bytes.size() / 2);
          save_bytes(dir, bytes);
      },
-     "IMG_Load: ", ""},
+     "",
+     "fontconv: font2.bmp: the BMP header claims 575x9 pixels of 24 bits, more than its 7803 bytes "
+     "can hold\n"},
     {"HeaderOnly",
      [](const fs::path& dir) {
          std::vector<std::uint8_t> bytes = good_strip_bytes();
          bytes.resize(54);
          save_bytes(dir, bytes);
      },
-     "IMG_Load: ", ""},
-    // Found by fuzzing: headers cut short, which the loader fills from uninitialised memory, so
-    // it either refuses them or returns a surface of whatever size that memory gives.
+     "",
+     "fontconv: font2.bmp: the BMP header claims 575x9 pixels of 24 bits, more than its 54 bytes "
+     "can hold\n"},
+    // Found by fuzzing: headers cut short, which the loader would fill from uninitialised memory.
     {"HeaderCutAt7Bytes",
      [](const fs::path& dir) {
          save_bytes(dir, {'B', 'M', 0x01, 0x00, 0x01, 0x00, 0x00});
      },
-     nullptr, nullptr},
+     "", "fontconv: font2.bmp: the BMP header is cut short\n"},
     {"HeaderCutAt13Bytes",
      [](const fs::path& dir) {
          save_bytes(dir,
                     {'B', 'M', 0x3a, 0x05, 0x00, 0x01, 0x4d, 0x3a, 0x0d, 0x00, 0x01, 0x00, 0x00});
      },
-     nullptr, nullptr},
+     "", "fontconv: font2.bmp: the BMP header is cut short\n"},
+    // 118 bytes that would make the loader clear a surface of 2 GiB.
+    {"ClaimBeyondFileSize",
+     [](const fs::path& dir) {
+         save_bytes(dir, bmp_claim(8192, 65535, 32, 0, std::vector<std::uint8_t>(64)));
+     },
+     "",
+     "fontconv: font2.bmp: the BMP header claims 8192x65535 pixels of 32 bits, more than its 118 "
+     "bytes can hold\n"},
+    // Run lengths can end an image of any size at once: only the pixel bound applies.
+    {"RunLengthClaimBeyondPixelBound",
+     [](const fs::path& dir) {
+         save_bytes(dir, bmp_claim(8192, -8193, 8, 1, {0, 1}));
+     },
+     "",
+     "fontconv: font2.bmp: the BMP header claims 8192x8193 pixels, more than the 67108864 this "
+     "tool loads\n"},
+    // Not regular files: a FIFO without a writer would block an open or read for ever.
+    {"StripIsAFifo",
+     [](const fs::path& dir) { ASSERT_EQ(mkfifo((dir / "font2.bmp").c_str(), 0644), 0); }, "",
+     "fontconv: font2.bmp: not a regular file\n"},
+    {"StripIsAFolder", [](const fs::path& dir) { fs::create_directory(dir / "font2.bmp"); }, "",
+     "fontconv: font2.bmp: not a regular file\n"},
+    {"StripIsADevice",
+     [](const fs::path& dir) { fs::create_symlink("/dev/zero", dir / "font2.bmp"); }, "",
+     "fontconv: font2.bmp: not a regular file\n"},
     {"OneColumnTooNarrow", [](const fs::path& dir) { save_sized_strip(dir, 574, 9); }, "",
      "fontconv: font2.bmp: image is 574x9 pixels, the least size is 575x9\n"},
     {"OneRowTooLow", [](const fs::path& dir) { save_sized_strip(dir, 575, 8); }, "",
@@ -109,7 +139,8 @@ TEST_P(FailedRun, ExitsWithOneAndLeavesEveryFileAsItWas) {
     GetParam().prepare(dir_);
     const auto before = folder_snapshot(dir_);
 
-    const run_result run = run_fontconv();
+    // Bounded well below CTest's limit: a run that hangs is ended and fails here.
+    const run_result run = run_fontconv({}, {}, 20);
 
     EXPECT_EQ(run.status, 1);
     if (GetParam().out_start != nullptr) {
