@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -33,6 +34,30 @@ void test_image::fill_glyph(int g, std::uint32_t value) {
             glyph(g, c, r) = value;
         }
     }
+}
+
+std::string own_messages(const std::string& err) {
+    std::istringstream in(err);
+    std::string own;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("fontconv: ", 0) == 0) {
+            own += line + "\n";
+        }
+    }
+    return own;
+}
+
+std::string uniform_pc_line(int v) {
+    std::string row = "{";
+    for (int c = 0; c < GLYPH_SIZE; ++c) {
+        row += (c != 0 ? "," : "") + std::to_string(v);
+    }
+    row += "}";
+    std::string line = "{";
+    for (int r = 0; r < GLYPH_SIZE; ++r) {
+        line += (r != 0 ? "," : "") + row;
+    }
+    return line + "}";
 }
 
 std::string read_file(const fs::path& path) {
@@ -113,6 +138,55 @@ std::vector<std::uint8_t> bmp_claim(int width, int height, int bits, int compres
     put(30, static_cast<std::uint32_t>(compression));
     put(34, static_cast<std::uint32_t>(data.size()));
     return bytes;
+}
+
+namespace {
+
+void put_be32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out.push_back(static_cast<std::uint8_t>(value >> shift));
+    }
+}
+
+// Appends a PNG chunk: length, type, data, and the CRC of type and data.
+void put_chunk(std::vector<std::uint8_t>& out, const char* type,
+               const std::vector<std::uint8_t>& data) {
+    put_be32(out, static_cast<std::uint32_t>(data.size()));
+    const std::size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    put_be32(out, static_cast<std::uint32_t>(crc32(0, out.data() + start, out.size() - start)));
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encode_png(int width, int height,
+                                     const std::vector<std::uint32_t>& pixels) {
+    std::vector<std::uint8_t> rows;
+    for (int y = 0; y < height; ++y) {
+        rows.push_back(0);  // no filter
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t p = pixels[static_cast<std::size_t>(y) * width + x];
+            rows.insert(rows.end(),
+                        {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                         static_cast<std::uint8_t>(p)});
+        }
+    }
+    uLongf packed_size = compressBound(rows.size());
+    std::vector<std::uint8_t> packed(packed_size);
+    if (compress(packed.data(), &packed_size, rows.data(), rows.size()) != Z_OK) {
+        ADD_FAILURE() << "cannot compress the PNG's rows";
+    }
+    packed.resize(packed_size);
+    std::vector<std::uint8_t> header;
+    put_be32(header, static_cast<std::uint32_t>(width));
+    put_be32(header, static_cast<std::uint32_t>(height));
+    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter, no interlace
+    std::vector<std::uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    put_chunk(out, "IHDR", header);
+    put_chunk(out, "IDAT", packed);
+    put_chunk(out, "IEND", {});
+    return out;
 }
 
 std::vector<std::pair<std::string, std::string>> folder_snapshot(const fs::path& dir) {

@@ -30,6 +30,13 @@ struct run_result {
     std::string err;
 };
 
+// The lines of a program's standard error that fontconv wrote: audio back ends of some SDL builds
+// add theirs.
+std::string own_messages(const std::string& err);
+
+// The PC table's line, without its newline, for a glyph whose 64 pixels all give value v.
+std::string uniform_pc_line(int v);
+
 // Reads a whole file; an empty string when it cannot.
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& bytes);
@@ -45,6 +52,10 @@ run_result run_program(const std::vector<std::string>& args, const std::filesyst
 // in the given compression, followed by a grey palette of 256 entries when bits is 8, then data.
 std::vector<std::uint8_t> bmp_claim(int width, int height, int bits, int compression,
                                     const std::vector<std::uint8_t>& data);
+
+// Encodes width x height pixels 0xRRGGBB, row 0 at the top, as an 8-bit RGB PNG file.
+std::vector<std::uint8_t> encode_png(int width, int height,
+                                     const std::vector<std::uint32_t>& pixels);
 
 // Names and contents of the entries of a folder, for comparing before and after a run; folders
 // and other entries that are not regular files are only named, never read.

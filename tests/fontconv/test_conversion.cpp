@@ -10,20 +10,6 @@ namespace {
 constexpr char PC[] = "bitmap-pc.txt";
 constexpr char FPGA[] = "bitmap-fpga.txt";
 
-// The PC table's line for a glyph whose 64 pixels all give value v.
-std::string uniform_pc_line(int v) {
-    std::string row = "{";
-    for (int c = 0; c < GLYPH_SIZE; ++c) {
-        row += (c != 0 ? "," : "") + std::to_string(v);
-    }
-    row += "}";
-    std::string line = "{";
-    for (int r = 0; r < GLYPH_SIZE; ++r) {
-        line += (r != 0 ? "," : "") + row;
-    }
-    return line + "}";
-}
-
 // The FPGA listing's data line for a glyph whose eight rows all have the group "00" + masks.
 std::string uniform_fpga_line(const std::string& masks) {
     std::string line = "   \"";
@@ -170,4 +156,17 @@ TEST_F(Conversion, OnlyTheGlyphCellsOfTheTopLeft575By9PixelsMatter) {
         EXPECT_EQ(output(PC), pc);
         EXPECT_EQ(output(FPGA), fpga);
     }
+}
+
+TEST_F(Conversion, ConvertsAndEndsWithoutAnyDisplayOrChosenVideoDriver) {
+    // SDL then falls back to a driver that shows nothing; the window is never looked at anyway.
+    test_image strip(STRIP_MIN_WIDTH, STRIP_MIN_HEIGHT);
+    strip.fill_glyph(63, 0xFFFFFF);
+    save_strip(strip);
+
+    const run_result run = run_fontconv({}, {"DISPLAY", "SDL_VIDEODRIVER"}, 20);
+
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(output_line(PC, 127), uniform_pc_line(7));
+    EXPECT_EQ(output(FPGA).size(), FPGA_LISTING_SIZE);
 }

@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 
 #include "bmp_writer.h"
@@ -112,18 +111,6 @@ const failure_case FAILURES[] = {
     {"FpgaListingNameIsAFolder", [](const fs::path& dir) { folder_for(dir, "bitmap-fpga.txt"); },
      "", "fontconv: bitmap-fpga.txt: cannot replace: Is a directory\n"},
 };
-
-// The lines of standard error that fontconv wrote: audio back ends of some SDL builds add theirs.
-std::string own_messages(const std::string& err) {
-    std::istringstream in(err);
-    std::string own;
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("fontconv: ", 0) == 0) {
-            own += line + "\n";
-        }
-    }
-    return own;
-}
 
 void PrintTo(const failure_case& c, std::ostream* os) {
     *os << c.name;
