@@ -1,4 +1,5 @@
-// Fuzz target: arbitrary file bytes through the image loader, the strip check and both tables.
+// Fuzz target: arbitrary file bytes through the BMP size check, the image loader, the strip check,
+// the format warning and both tables: the program's path, from memory instead of a file.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -6,6 +7,7 @@
 #include <cstdint>
 
 #include "convert.h"
+#include "strip_file.h"
 
 namespace {
 
@@ -15,16 +17,22 @@ glyph_tables tables;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    char reason[128];
+    if (!bmp_claim_acceptable(data, size, size, reason, sizeof reason)) {
+        return 0;
+    }
     SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (source == nullptr) {
         return 0;
     }
-    SDL_Surface* strip = IMG_Load_RW(source, 1);
+    // The type hint the program gives, from the name "font2.bmp".
+    SDL_Surface* strip = IMG_LoadTyped_RW(source, 1, const_cast<char*>("bmp"));
     if (strip == nullptr) {
         return 0;
     }
-    char reason[128];
+    char warning[512];
     if (strip_usable(strip, reason, sizeof reason)) {
+        strip_format_warning(strip, warning, sizeof warning);
         convert_strip(strip, tables);
     }
     SDL_FreeSurface(strip);
