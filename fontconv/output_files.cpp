@@ -86,8 +86,13 @@ bool put_in_place(const char* name, placement& place) {
         place.old = place.temp;
         return true;
     }
+    // EINVAL and the like: the file system cannot swap; ENOENT: there is nothing to swap with.
+    const int refusal = errno;
+    const bool no_exchange = refusal == EINVAL || refusal == ENOSYS || refusal == EOPNOTSUPP;
     struct stat info;
-    const bool no_exchange = errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP;
+    if (!no_exchange && refusal != ENOENT) {
+        return false;
+    }
     if (no_exchange && lstat(name, &info) == 0) {
         std::snprintf(place.aside, sizeof place.aside, "%s%s", name, TEMP_SUFFIX);
         const int fd = mkstemp(place.aside);
@@ -102,8 +107,6 @@ bool put_in_place(const char* name, placement& place) {
             return false;
         }
         place.old = place.aside;
-    } else if (errno != ENOENT && !no_exchange) {
-        return false;
     }
     // Here name is free: it did not exist, or its older version is aside.
     if (output_rename(place.temp, name, 0) != 0) {
@@ -124,7 +127,10 @@ void put_back(const char* name, const placement& place) {
     if (place.old == nullptr) {
         unlink(name);
     } else if (output_rename(place.old, name, 0) != 0) {
-        report(name, "cannot put the older version back", errno);
+        const int error = errno;
+        char what[MAX_NAME + 64];
+        std::snprintf(what, sizeof what, "cannot put back the older version kept in %s", place.old);
+        report(name, what, error);
     }
 }
 

@@ -65,7 +65,7 @@ bool bmp_claim_acceptable(const std::uint8_t* bytes, std::size_t size, std::uint
                         compression == BI_JPEG || compression == BI_PNG;
     // Each pixel of an unpacked image takes its bits in the file, so a file of n bytes holds at
     // most 8n / bits of them: a larger claim is a damaged or hostile header.
-    if (!packed && pixels * (bits == 0 ? 1 : bits) > file_size * 8) {
+    if (!packed && pixels > file_size * 8 / (bits == 0 ? 1 : bits)) {
         std::snprintf(reason, reason_size,
                       "the BMP header claims %" PRIu64 "x%" PRIu64 " pixels of %" PRIu32
                       " bits, more than its %" PRIu64 " bytes can hold",
