@@ -1,11 +1,16 @@
-// Replacing both outputs in process, with moves refused on purpose: all of them or none.
+// Replacing both outputs, with moves refused on purpose in process or by the system: all of them
+// or none.
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "convert.h"
 #include "fontconv_support.h"
 #include "output_files.h"
 
@@ -94,3 +99,42 @@ TEST_P(ReplaceOutputs, PutsBothInPlaceOrLeavesBothAsTheyWere) {
 
 INSTANTIATE_TEST_SUITE_P(Fontconv, ReplaceOutputs, ::testing::ValuesIn(CASES),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// Sets or clears the immutable flag of a file; false where the file system or the user cannot.
+bool set_immutable(const std::string& path, bool on) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    int flags = 0;
+    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    return ok;
+}
+
+}  // namespace
+
+TEST_F(FontconvTest, ImmutableSecondOutputLeavesBothOutputsAsTheyWere) {
+    // The system's own refusal of the second output, in the real program.
+    save_strip(test_image(STRIP_MIN_WIDTH, STRIP_MIN_HEIGHT, 0xFFFFFF));
+    write_file(dir_ / "bitmap-pc.txt", "previous table\n");
+    write_file(dir_ / "bitmap-fpga.txt", "previous listing\n");
+    const std::string second = (dir_ / "bitmap-fpga.txt").string();
+    if (!set_immutable(second, true)) {
+        GTEST_SKIP() << "files cannot be made immutable here (needs root and a file system "
+                        "that keeps the flag)";
+    }
+    const auto before = folder_snapshot(dir_);
+
+    const run_result run = run_fontconv({}, {}, 20);
+    set_immutable(second, false);
+
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(own_messages(run.err), "fontconv: bitmap-fpga.txt: cannot replace: " +
+                                         std::string(std::strerror(EPERM)) + "\n");
+    EXPECT_EQ(folder_snapshot(dir_), before);
+}
