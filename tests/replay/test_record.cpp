@@ -494,12 +494,8 @@ struct FullDisk {
 };
 
 const FullDisk FULL_DISKS[] = {
-    {"NoRoomAtAll", 1, 0},
-    {"InTheHeader", 1, 10},
-    {"BetweenTheHeaderLines", 2, 0},
-    {"InTheFirstKey", 3, 4},
-    {"InAMark", 6, 3},
-    {"BetweenTwoLines", 12, 0},
+    {"NoRoomAtAll", 1, 0},   {"InTheHeader", 1, 10}, {"BetweenTheHeaderLines", 2, 0},
+    {"InTheFirstKey", 3, 4}, {"InAMark", 6, 3},      {"BetweenTwoLines", 12, 0},
     {"InTheClose", 26, 7},
 };
 
@@ -523,11 +519,10 @@ TEST_P(FullDiskTest, RecordKeepsItsWholeLinesAndPlaysToTheLastOne) {
     const std::string kept = whole.substr(0, start);
 
     const bool header_whole = full.line > 2;
-    EXPECT_EXIT(
-        run_child_with_file_size_limit(limit, {"--record", path("full.rec")}, SESSION,
-                                       SESSION_CLOSE),
-        ExitedWithCode(header_whole ? 1 : 2),
-        "full.rec: cannot write the record: File too large; recording stops here");
+    EXPECT_EXIT(run_child_with_file_size_limit(limit, {"--record", path("full.rec")}, SESSION,
+                                               SESSION_CLOSE),
+                ExitedWithCode(header_whole ? 1 : 2),
+                "full.rec: cannot write the record: File too large; recording stops here");
     if (!header_whole) {
         // A run that ends before its first frame leaves no record behind.
         EXPECT_FALSE(std::filesystem::exists(path("full.rec")));
@@ -624,7 +619,7 @@ TEST_F(RecordTest, RefusesARecordThatGrowsPastTheBoundWhileItIsRead) {
         std::_Exit(status);
     }
     // Once the reader is into the file, the file grows by another 16 MiB of valid lines.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     int fd = -1;
     while ((fd < 0 || read_position(child, fd) <= 0) &&
            std::chrono::steady_clock::now() < deadline) {
@@ -646,7 +641,7 @@ TEST_F(RecordTest, RefusesARecordThatGrowsPastTheBoundWhileItIsRead) {
     if (ended == 0) {
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
-        FAIL() << "the replay still reads after 60 s";
+        FAIL() << "the replay still runs after 30 s";
     }
     ASSERT_GE(fd, 0) << "the reader was never seen with the record open";
     ASSERT_TRUE(WIFEXITED(status));
