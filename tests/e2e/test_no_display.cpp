@@ -83,4 +83,24 @@ INSTANTIATE_TEST_SUITE_P(Displays, NoDisplayTest,
                                                      {"DISPLAY=" + display_without_server()}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A driver that shows nothing, asked for on purpose (as the tests ask for "dummy"): the game runs.
+class AskedInvisibleDriver : public ::testing::TestWithParam<NoDisplay> {};
+
+TEST_P(AskedInvisibleDriver, KeepsTheGameRunning) {
+    std::vector<std::string> env = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_AUDIODRIVER=dummy"};
+    env.insert(env.end(), GetParam().env.begin(), GetParam().env.end());
+    const pid_t pid = spawn_program({SNAKE_PROGRAM}, env);
+    ASSERT_GT(pid, 0);
+    const ProcessEnd end = wait_for_end(pid, NO_DISPLAY_TIMEOUT);
+    stop_process(pid);
+    EXPECT_FALSE(end.ended) << "ended with " << end.status;
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, AskedInvisibleDriver,
+                         ::testing::Values(NoDisplay{"Offscreen", {"SDL_VIDEODRIVER=offscreen"}},
+                                           NoDisplay{"OffscreenInAList",
+                                                     {"SDL_VIDEODRIVER=x11,OFFSCREEN"}},
+                                           NoDisplay{"Dummy", {"SDL_VIDEODRIVER=dummy"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
