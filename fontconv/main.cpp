@@ -10,6 +10,7 @@
 
 #include "convert.h"
 #include "output_files.h"
+#include "program_io.h"
 #include "strip_file.h"
 
 // The blank window's surface, never drawn on. Held in a global with linkage, which the compiler
@@ -67,12 +68,10 @@ int answer_arguments(int argc, char* argv[]) {
         return -1;
     }
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(HELP, stdout);
-        return EXIT_SUCCESS;
+        return write_answer("fontconv", argv[1], HELP);
     }
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("fontconv %s\n", FONTCONV_VERSION);
-        return EXIT_SUCCESS;
+        return write_answer("fontconv", argv[1], "fontconv " FONTCONV_VERSION "\n");
     }
     const bool first_known =
         std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0;
@@ -117,6 +116,7 @@ int convert_files() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    prepare_process();
     const int answered = answer_arguments(argc, argv);
     if (answered >= 0) {
         return answered;

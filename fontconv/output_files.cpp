@@ -1,6 +1,8 @@
 // Replacing the converter's output files: temporary files in the same folder, then renames.
 #include "output_files.h"
 
+#include "program_io.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,22 +30,6 @@ constexpr std::size_t MAX_NAME = 256;
 
 void report(const char* name, const char* what, int error) {
     std::fprintf(stderr, "fontconv: %s: %s: %s\n", name, what, std::strerror(error));
-}
-
-// Writes all of bytes to fd; false with errno set when it cannot.
-bool write_all(int fd, const char* bytes, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = write(fd, bytes, size);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
 }
 
 // Creates temp (a mkstemp pattern, rewritten with the name made; created tells whether it now

@@ -11,6 +11,7 @@
 #include "level.h"
 #include "pacing.h"
 #include "presentation.h"
+#include "program_io.h"
 #include "record.h"
 #include "render.h"
 #include "rules.h"
@@ -74,17 +75,15 @@ int usage_error(const char* message, const char* argument) {
 }
 
 // Reads the options after the program name into options; returns -1 to go on, else the exit
-// status to end with (0 after --help or --version).
+// status to end with (0 after --help or --version, 1 when their answer cannot be written).
 int parse_options(int argc, char* argv[], Options& options) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (argc == 2 && std::strcmp(arg, "--help") == 0) {
-            fputs(HELP, stdout);
-            return 0;
+            return write_answer("snake", arg, HELP);
         }
         if (argc == 2 && std::strcmp(arg, "--version") == 0) {
-            printf("snake %s\n", SNAKE_VERSION);
-            return 0;
+            return write_answer("snake", arg, "snake " SNAKE_VERSION "\n");
         }
         const bool record = std::strcmp(arg, "--record") == 0;
         if (record || std::strcmp(arg, "--replay") == 0) {
@@ -114,6 +113,19 @@ int parse_options(int argc, char* argv[], Options& options) {
     return -1;
 }
 
+// Ends the program with status 1 when SDL, having found no display, fell back to a video driver
+// that shows nothing although SDL_VIDEODRIVER did not ask for it: nobody could see or close the
+// window, and the game would run for ever.
+void end_without_display() {
+    if (const char* driver = unasked_invisible_video_driver(); driver != nullptr) {
+        fprintf(stderr,
+                "snake: no display could be opened (SDL fell back to its '%s' video driver, "
+                "which shows nothing); set DISPLAY to a running X server\n",
+                driver);
+        end_program(1);
+    }
+}
+
 }  // namespace
 
 void start_sdl() {
@@ -128,6 +140,7 @@ void start_sdl() {
     }
     atexit(SDL_Quit);
     atexit(guard_exit_without_display);
+    end_without_display();
     SDL_WM_SetCaption("Snake", "Snake");
     init_screen();
 }
@@ -198,6 +211,7 @@ void run_game_flow() {
 }
 
 int game_main(int argc, char* argv[]) {
+    prepare_process();
     Options options;
     if (const int status = parse_options(argc, argv, options); status >= 0) {
         return status;

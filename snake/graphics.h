@@ -3,7 +3,8 @@
 #pragma once
 
 // Starts SDL (video, and audio when there is a sound device), registers SDL_Quit with atexit
-// and opens the window. Ends the program with status 1 when video cannot start.
+// and opens the window. Ends the program with status 1 when video cannot start, or when it
+// starts only on a driver that shows nothing and was not asked for.
 void start_sdl();
 
 // Shows the title screen until F1 or F2 is taken; returns the player count, 1 or 2.

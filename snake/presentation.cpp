@@ -9,9 +9,11 @@
 // OpenGL here either: the frame is not scaled, and the game paces itself.
 #include "presentation.h"
 
+#include <SDL.h>
 #include <strings.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -30,7 +32,44 @@ bool shows_on_x11() {
     return is_set("DISPLAY");
 }
 
+// SDL's video drivers that open no window: SDL2 falls back to "offscreen" when no display
+// answers; "dummy" (and SDL2's "evdev" variant of it) serve tests and servers.
+constexpr const char* INVISIBLE_DRIVERS[] = {"offscreen", "dummy", "evdev"};
+constexpr std::size_t DRIVER_NAME_LIMIT = 64;
+
+// True when SDL_VIDEODRIVER, a driver name or a comma-separated list of them, names driver.
+bool driver_asked_for(const char* driver) {
+    const char* p = std::getenv("SDL_VIDEODRIVER");
+    if (p == nullptr) {
+        return false;
+    }
+    const std::size_t length = std::strlen(driver);
+    for (;; ++p) {
+        const std::size_t n = std::strcspn(p, ",");
+        if (n == length && strncasecmp(p, driver, n) == 0) {
+            return true;
+        }
+        p += n;
+        if (*p == '\0') {
+            return false;
+        }
+    }
+}
+
 }  // namespace
+
+const char* unasked_invisible_video_driver() {
+    static char driver[DRIVER_NAME_LIMIT];
+    if (SDL_VideoDriverName(driver, sizeof driver) == nullptr) {
+        return nullptr;
+    }
+    for (const char* invisible : INVISIBLE_DRIVERS) {
+        if (strcasecmp(driver, invisible) == 0 && !driver_asked_for(driver)) {
+            return driver;
+        }
+    }
+    return nullptr;
+}
 
 void choose_presentation() {
     // The two work only together; a user who set either one keeps SDL's handling of both.

@@ -1,4 +1,5 @@
-// Presentation: how SDL puts each finished frame into the game's X11 window.
+// Presentation: how SDL puts each finished frame into the game's X11 window, and whether the
+// video driver SDL started on shows frames at all.
 #pragma once
 
 // Called before SDL_Init. When the game will show on an X11 display and the user has chosen
@@ -6,3 +7,7 @@
 // copy frames straight into the window's X11 framebuffer instead of through OpenGL. Changes
 // nothing anywhere else; the classic SDL 1.2 library ignores both variables.
 void choose_presentation();
+
+// Called after SDL_Init: the name of the video driver SDL started on when that driver shows
+// nothing (no window opens) and SDL_VIDEODRIVER did not name it; null otherwise.
+const char* unasked_invisible_video_driver();

@@ -8,12 +8,14 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
 #include "keys.h"
 #include "level.h"
 #include "pills.h"
+#include "program_io.h"
 #include "rules.h"
 #include "shutdown.h"
 #include "tiles.h"
@@ -28,16 +30,22 @@ static_assert(KEY_CODE_LIMIT == 323, "the messages below name the bound");
 constexpr int LINE_LIMIT = 64;  // longer lines are damaged
 constexpr int VERSION_LIMIT = 32;
 constexpr int NUMBER_DIGITS_LIMIT = 10;
+constexpr const char* NOT_A_RECORD_FILE =
+    "not a snake record (not a regular file of at most 64 MiB)";
+static_assert(RECORD_MAX_BYTES == 64L << 20, "the message above names the bound");
 
 // --- Recording -----------------------------------------------------------------------------
 
 constexpr int PATH_LIMIT = 4096;
 
-FILE* record_out = nullptr;
+int record_fd = -1;
 char record_path[PATH_LIMIT];
 unsigned long record_base = 0;  // process_event_calls when recording began
 int recorded_keys = 0;
-long recorded_bytes = 0;
+long recorded_bytes = 0;  // the whole lines in the record
+// Which file the record is, to remove it and no other one in its place.
+dev_t record_device = 0;
+ino_t record_inode = 0;
 
 // Says why the record can take no more and stops recording; the game plays on.
 void stop_recording_because(const char* why) {
@@ -45,18 +53,43 @@ void stop_recording_because(const char* why) {
     end_recording();
 }
 
-// Appends one line and flushes it, so that the record survives a crash up to this line.
+// Appends one or more whole lines straight to the file, so that the record survives a crash up
+// to them. A write that fails or is cut short (a full disk, the file-size limit) is cut off
+// again: a line in part would make the whole record unplayable.
 void write_record_line(const char* line) {
     const auto length = static_cast<long>(std::strlen(line));
     if (recorded_bytes + length > RECORD_MAX_BYTES) {
         stop_recording_because("the record is as long as a record can be");
         return;
     }
-    recorded_bytes += length;
-    if (fputs(line, record_out) < 0 || fflush(record_out) != 0) {
-        char why[128];
-        snprintf(why, sizeof why, "cannot write the record: %s", std::strerror(errno));
-        stop_recording_because(why);
+    if (write_all(record_fd, line, static_cast<size_t>(length))) {
+        recorded_bytes += length;
+        return;
+    }
+    const int error = errno;
+    const bool cut = ftruncate(record_fd, recorded_bytes) == 0;
+    char why[160];
+    snprintf(why, sizeof why, "cannot write the record: %s%s", std::strerror(error),
+             cut ? "" : "; its last line is written in part");
+    stop_recording_because(why);
+}
+
+// Removes the file at record_path when it is still the one this run created.
+void remove_created_record() {
+    struct stat info {};
+    if (lstat(record_path, &info) == 0 && info.st_dev == record_device &&
+        info.st_ino == record_inode) {
+        unlink(record_path);
+    }
+}
+
+// Removes the record when no process_event call has come since recording began: a run that
+// ended before its first frame recorded nothing, and its file would only block the next
+// --record of that name.
+void discard_unplayed_record() {
+    if (record_fd >= 0 && process_event_calls == record_base) {
+        end_recording();
+        remove_created_record();
     }
 }
 
@@ -230,18 +263,59 @@ bool is_version_text(const char* text) {
     return n > 0;
 }
 
-// Reads the next line of in into line without its newline. Returns 1 for a line, 0 at the end
-// of the file, -1 for a line that is too long, unterminated or holds a NUL byte.
-int read_line(FILE* in, char (&line)[LINE_LIMIT + 2]) {
-    if (fgets(line, sizeof line, in) == nullptr) {
-        return 0;
+// What read_line found.
+enum class LineRead {
+    line,      // a line, ended by its newline
+    end,       // the end of the file, or a read error
+    unended,   // the last line of the file, without its newline
+    damaged,   // a line too long or holding a NUL byte
+    too_long,  // the record has grown past RECORD_MAX_BYTES while it was read
+};
+
+long replay_bytes_read = 0;
+
+// Reads the next line of in into line without its newline, counting its bytes against the
+// bound of a record: the file may grow while it is read, whatever its size was at the start.
+LineRead read_line(FILE* in, char (&line)[LINE_LIMIT + 2]) {
+    int n = 0;
+    for (;;) {
+        const int c = getc(in);
+        line[n] = '\0';
+        if (c == EOF) {
+            return n == 0 || ferror(in) != 0 ? LineRead::end : LineRead::unended;
+        }
+        if (++replay_bytes_read > RECORD_MAX_BYTES) {
+            return LineRead::too_long;
+        }
+        if (c == '\n') {
+            return LineRead::line;
+        }
+        if (c == '\0' || n == LINE_LIMIT) {
+            return LineRead::damaged;
+        }
+        line[n++] = static_cast<char>(c);
     }
-    const size_t n = std::strlen(line);
-    if (n == 0 || line[n - 1] != '\n') {
-        return -1;
+}
+
+// True when text (a line without its newline) is the start of a valid event line: the record
+// was cut short while that line was written. Every such start but a bare word is a valid line
+// as it is, or with "0" or " 0" appended.
+bool starts_event_line(const char* text) {
+    const size_t n = std::strlen(text);
+    for (const char* word : {"key ", "call ", "close "}) {
+        if (std::strncmp(text, word, n) == 0) {
+            return true;
+        }
     }
-    line[n - 1] = '\0';
-    return 1;
+    char completed[LINE_LIMIT + 4];
+    RecordLine line{};
+    for (const char* ending : {"", "0", " 0"}) {
+        snprintf(completed, sizeof completed, "%s%s", text, ending);
+        if (parse_event_line(completed, line) == nullptr) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Reports a record that cannot be played and returns false.
@@ -257,9 +331,9 @@ bool refuse(const char* path, long line_number, const char* why) {
 // Checks the two header lines; false after reporting a record that is not of this format.
 bool read_header(FILE* in, const char* path) {
     char line[LINE_LIMIT + 2];
-    const int first = read_line(in, line);
+    const LineRead first = read_line(in, line);
     const size_t name_length = std::strlen(FORMAT_NAME);
-    if (first != 1 || std::strncmp(line, FORMAT_NAME, name_length) != 0 ||
+    if (first != LineRead::line || std::strncmp(line, FORMAT_NAME, name_length) != 0 ||
         line[name_length] != ' ') {
         return refuse(path, 1, "not a snake record");
     }
@@ -274,7 +348,7 @@ bool read_header(FILE* in, const char* path) {
                  version, RECORD_FORMAT_VERSION);
         return refuse(path, 1, why);
     }
-    if (read_line(in, line) != 1 || std::strncmp(line, "program ", 8) != 0 ||
+    if (read_line(in, line) != LineRead::line || std::strncmp(line, "program ", 8) != 0 ||
         !is_version_text(line + 8)) {
         return refuse(path, 2, "damaged line: 'program VERSION' was expected");
     }
@@ -291,12 +365,22 @@ bool read_events(FILE* in, const char* path) {
     char text[LINE_LIMIT + 2];
     long line_number = 2;
     for (;;) {
-        const int got = read_line(in, text);
-        if (got == 0) {
+        const LineRead got = read_line(in, text);
+        if (got == LineRead::end) {
             break;
         }
         ++line_number;
-        if (got < 0) {
+        if (got == LineRead::too_long) {
+            return refuse(path, 0, NOT_A_RECORD_FILE);
+        }
+        if (got == LineRead::unended && starts_event_line(text) && !replay_has_close) {
+            fprintf(stderr,
+                    "snake: %s:%ld: the record is cut short in this line; it plays up to the "
+                    "line before\n",
+                    path, line_number);
+            break;
+        }
+        if (got != LineRead::line) {
             return refuse(path, line_number, "damaged line: too long or not ended by a newline");
         }
         if (replay_has_close) {
@@ -368,21 +452,25 @@ bool begin_recording(const char* path) {
         }
         return false;
     }
-    record_out = fdopen(fd, "w");
-    if (record_out == nullptr) {
-        fprintf(stderr, "snake: %s: cannot create the record: %s\n", path, std::strerror(errno));
-        close(fd);
-        return false;
-    }
+    struct stat info {};
+    fstat(fd, &info);
+    record_fd = fd;
+    record_device = info.st_dev;
+    record_inode = info.st_ino;
     snprintf(record_path, sizeof record_path, "%s", path);
     record_base = process_event_calls;
     recorded_keys = 0;
     recorded_bytes = 0;
+    static bool discard_registered = false;
+    if (!discard_registered) {
+        discard_registered = atexit(discard_unplayed_record) == 0;
+    }
     char header[LINE_LIMIT + VERSION_LIMIT];
     snprintf(header, sizeof header, "%s %d\nprogram %s\n", FORMAT_NAME, RECORD_FORMAT_VERSION,
              SNAKE_VERSION);
     write_record_line(header);
-    if (record_out == nullptr) {
+    if (record_fd < 0) {
+        remove_created_record();  // without its header the file is no record
         return false;
     }
     call_started_hook = record_call_started;
@@ -395,9 +483,9 @@ void end_recording() {
     call_started_hook = nullptr;
     key_taken_hook = nullptr;
     window_close_hook = nullptr;
-    if (record_out != nullptr) {
-        fclose(record_out);
-        record_out = nullptr;
+    if (record_fd >= 0) {
+        close(record_fd);
+        record_fd = -1;
     }
 }
 
@@ -410,13 +498,14 @@ bool begin_replay(const char* path) {
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > RECORD_MAX_BYTES) {
         close(fd);
-        return refuse(path, 0, "not a snake record (not a regular file of at most 64 MiB)");
+        return refuse(path, 0, NOT_A_RECORD_FILE);
     }
     FILE* in = fdopen(fd, "r");
     if (in == nullptr) {
         close(fd);
         return refuse(path, 0, std::strerror(errno));
     }
+    replay_bytes_read = 0;
     replay_key_count = 0;
     replay_cursor = 0;
     replay_last_call = 0;

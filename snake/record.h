@@ -11,19 +11,23 @@
 //   call CALL             the run reached call CALL (written every RECORD_MARK_CALLS calls)
 //   close CALL            the window was closed in call CALL; the last line of a whole record
 // Call numbers never decrease from one line to the next. A record without its close line (the
-// recorded run was killed, or the recorder had to stop) replays up to the call of its last line.
+// recorded run was killed, or the recorder had to stop) replays up to the call of its last line;
+// so does one whose last line lacks its newline but starts a valid line (the run stopped while
+// writing it), up to the line before.
 inline constexpr int RECORD_FORMAT_VERSION = 1;
 inline constexpr unsigned long RECORD_MARK_CALLS = 60;
 
 // Bounds a record must keep; the recorder stops, saying so on standard error, rather than
-// write past them, and so it does when a write fails. The game plays on either way.
+// write past them, and so it does when a write fails, after cutting off any line written in
+// part. The game plays on either way. A replay reads no more than RECORD_MAX_BYTES of a file.
 inline constexpr unsigned long RECORD_MAX_CALL = 4294967295UL;
 inline constexpr int RECORD_MAX_KEYS = 1 << 18;
 inline constexpr long RECORD_MAX_BYTES = 64L << 20;
 
 // Creates the record at path (never over an existing file) and writes its header; from now on
 // every key and the window close are appended. On failure says why on standard error and
-// returns false.
+// returns false, leaving no file. When the program ends before its next process_event call, the
+// record is removed again: a run without a frame leaves no record.
 bool begin_recording(const char* path);
 
 // Closes the record and stops recording.

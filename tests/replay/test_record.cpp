@@ -3,15 +3,20 @@
 #include <SDL.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "keys.h"
@@ -190,13 +195,24 @@ struct ChangedRecord {
     const char* program_line;      // replaces the second line (null: kept)
     const char* stderr_pattern;
     unsigned long frames;  // process_event calls the replay runs
+    int partial = 0;       // characters of the first dropped line kept, without its newline
 };
 
+// A recorder stopped by a full disk may have written a line in part: the replay plays up to the
+// line before, as for a killed recording.
 const ChangedRecord CHANGED_RECORDS[] = {
     {"CutShortPlaysToItsLastLine", 120, nullptr, "ends early, at call 120", 120},
     {"CutShortAfterAKey", 230, nullptr, "ends early, at call 230", 230},
     {"OtherProgramVersionWarns", 0, "program 0.0.1-old", "recorded by snake 0.0.1-old.*may diverge",
      SESSION_CLOSE},
+    {"CutInTheWordOfALine", 120, nullptr, "changed.rec:[0-9]+: the record is cut short.*call 120",
+     120, 2},
+    {"CutAfterTheWordOfALine", 120, nullptr, "cut short.*ends early, at call 120", 120, 4},
+    {"CutInTheCallOfAKey", 200, nullptr, "cut short.*ends early, at call 200", 200, 6},
+    {"CutBeforeTheCodeOfAKey", 200, nullptr, "cut short.*ends early, at call 200", 200, 8},
+    {"CutInTheCodeOfAKey", 185, nullptr, "cut short.*ends early, at call 185", 185, 9},
+    {"CutBeforeTheNewlineOfTheClose", SESSION_CLOSE - 1, nullptr,
+     "cut short.*ends early, at call 240", 240, 9},
 };
 
 void PrintTo(const ChangedRecord& change, std::ostream* out) {
@@ -215,6 +231,8 @@ TEST_P(ChangedRecordTest, ReplaysAsFarAsItGoes) {
         unsigned long call = 0;
         if (++line_number > 2 && (std::istringstream(line) >> word >> call) &&
             change.cut_after_call != 0 && call > change.cut_after_call) {
+            ASSERT_LE(change.partial, static_cast<int>(line.size()));
+            text += line.substr(0, static_cast<size_t>(change.partial));
             break;
         }
         text += (line_number == 2 && change.program_line != nullptr ? change.program_line : line);
@@ -316,10 +334,29 @@ const Refusal REFUSALS[] = {
      {"--replay", "@"},
      "snake-record 1\nprogram 1.0.0\nclose 9\nkey 9 273\n",
      "@:4: damaged record: a line follows the close"},
-    {"UnterminatedLine",
+    // A last line without its newline is a record cut short only when it starts a valid line,
+    // after whole header lines and before any close.
+    {"UnterminatedDamagedLine",
      {"--replay", "@"},
-     "snake-record 1\nprogram 1.0.0\nclose 9",
+     "snake-record 1\nprogram 1.0.0\nclose 9x",
      "@:3: damaged line: too long or not ended by a newline"},
+    {"UnterminatedLineOfTwoCodes",
+     {"--replay", "@"},
+     "snake-record 1\nprogram 1.0.0\nkey 9 273 ",
+     "@:3: damaged line: too long or not ended by a newline"},
+    {"UnterminatedCallZero",
+     {"--replay", "@"},
+     "snake-record 1\nprogram 1.0.0\ncall 0",
+     "@:3: damaged line: too long or not ended by a newline"},
+    {"UnterminatedLineAfterClose",
+     {"--replay", "@"},
+     "snake-record 1\nprogram 1.0.0\nclose 9\nkey 9",
+     "@:4: damaged line: too long or not ended by a newline"},
+    {"UnterminatedFirstLine", {"--replay", "@"}, "snake-record 1", "@:1: not a snake record"},
+    {"UnterminatedProgramLine",
+     {"--replay", "@"},
+     "snake-record 1\nprogram 1.0.0",
+     "@:2: damaged line: 'program VERSION' was expected"},
     {"OverlongLine",
      {"--replay", "@"},
      "snake-record 1\nprogram 1.0.0\nkey 5 273                                                  "
@@ -411,6 +448,206 @@ TEST_F(RecordTest, RecorderStopsAtTheKeyBoundAndTheRecordStillPlays) {
     EXPECT_FALSE(lines.back().starts_with("close"));
     const unsigned long last_call = RECORD_MAX_KEYS / KEYS_PER_CALL + 1;
     replay(path("full.rec"), {}, 0, "ends early, at call " + std::to_string(last_call));
+}
+
+// Runs the program with arguments as run_child does, in a child process whose writes to files
+// stop at limit bytes: past it they fail with EFBIG once SIGXFSZ is ignored, as the program
+// does, and a write across it is cut short. The child's standard error passes through a pipe,
+// which the limit does not bound, into this process's. Ends this process with the child's exit
+// status, or 128 + the signal that ended it.
+[[noreturn]] void run_child_with_file_size_limit(rlim_t limit,
+                                                 const std::vector<std::string>& arguments,
+                                                 std::span<const ScriptedKey> keys,
+                                                 unsigned long close_call) {
+    int pipe_fds[2];
+    if (pipe(pipe_fds) != 0) {
+        std::abort();
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(pipe_fds[1], 2);
+        close(pipe_fds[0]);
+        close(pipe_fds[1]);
+        const rlimit bytes{limit, limit};
+        if (setrlimit(RLIMIT_FSIZE, &bytes) != 0) {
+            std::abort();
+        }
+        run_child(arguments, "/dev/null", keys, close_call);
+    }
+    close(pipe_fds[1]);
+    char said[512];
+    for (ssize_t n = 0; (n = read(pipe_fds[0], said, sizeof said)) > 0;) {
+        std::fwrite(said, 1, static_cast<size_t>(n), stderr);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+}
+
+// Where the file-size limit cuts into the session's record, as an offset from the start of the
+// line given by its number (from 1). Line 3 is the first key, 6 the mark of call 60, 26 the
+// close.
+struct FullDisk {
+    const char* name;
+    int line;
+    int into_line;
+};
+
+const FullDisk FULL_DISKS[] = {
+    {"NoRoomAtAll", 1, 0},   {"InTheHeader", 1, 10}, {"BetweenTheHeaderLines", 2, 0},
+    {"InTheFirstKey", 3, 4}, {"InAMark", 6, 3},      {"BetweenTwoLines", 12, 0},
+    {"InTheClose", 26, 7},
+};
+
+void PrintTo(const FullDisk& full, std::ostream* out) {
+    *out << full.name;
+}
+
+class FullDiskTest : public RecordTest, public ::testing::WithParamInterface<FullDisk> {};
+
+TEST_P(FullDiskTest, RecordKeepsItsWholeLinesAndPlaysToTheLastOne) {
+    const FullDisk& full = GetParam();
+    record_session();
+    const std::string whole = read_file(path("session.rec"));
+    const std::vector<std::string> lines = lines_of(whole);
+    ASSERT_LE(full.line, static_cast<int>(lines.size()));
+    size_t start = 0;
+    for (int i = 1; i < full.line; ++i) {
+        start += lines[static_cast<size_t>(i - 1)].size() + 1;
+    }
+    const rlim_t limit = start + static_cast<size_t>(full.into_line);
+    const std::string kept = whole.substr(0, start);
+
+    const bool header_whole = full.line > 2;
+    EXPECT_EXIT(run_child_with_file_size_limit(limit, {"--record", path("full.rec")}, SESSION,
+                                               SESSION_CLOSE),
+                ExitedWithCode(header_whole ? 1 : 2),
+                "full.rec: cannot write the record: File too large; recording stops here");
+    if (!header_whole) {
+        // A run that ends before its first frame leaves no record behind.
+        EXPECT_FALSE(std::filesystem::exists(path("full.rec")));
+        return;
+    }
+    EXPECT_EQ(read_file(path("full.rec")), kept);
+    unsigned long last_call = 0;
+    std::string word;
+    std::istringstream(lines[static_cast<size_t>(full.line - 2)]) >> word >> last_call;
+    const std::vector<std::string> frames =
+        replay(path("full.rec"), {}, 0, "ends early, at call " + std::to_string(last_call));
+    EXPECT_EQ(frames, std::vector<std::string>(recorded_frames_.begin(),
+                                               recorded_frames_.begin() + last_call));
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, FullDiskTest, ::testing::ValuesIn(FULL_DISKS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A run that ends before, or in, its first process_event call, and whether its record stays.
+struct EarlyEnd {
+    const char* name;
+    const char* video_driver;
+    unsigned long close_call;
+    bool record_kept;
+};
+
+const EarlyEnd EARLY_ENDS[] = {
+    {"VideoCannotStart", "no-such-driver", 1, false},
+    {"WindowClosedInTheFirstCall", "dummy", 1, true},
+};
+
+void PrintTo(const EarlyEnd& end, std::ostream* out) {
+    *out << end.name;
+}
+
+class EarlyEndTest : public RecordTest, public ::testing::WithParamInterface<EarlyEnd> {};
+
+TEST_P(EarlyEndTest, RecordOfARunWithoutFramesIsRemoved) {
+    const EarlyEnd& end = GetParam();
+    EXPECT_EXIT(
+        {
+            setenv("SDL_VIDEODRIVER", end.video_driver, 1);
+            run_child({"--record", path("early.rec")}, "/dev/null", {}, end.close_call);
+        },
+        ExitedWithCode(1), "");
+    EXPECT_EQ(std::filesystem::exists(path("early.rec")), end.record_kept);
+    if (end.record_kept) {
+        EXPECT_THAT(read_file(path("early.rec")), ::testing::EndsWith("\nclose 1\n"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, EarlyEndTest, ::testing::ValuesIn(EARLY_ENDS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The position in the file at path of descriptor fd of process pid once it has it open (-1
+// while it has not).
+long read_position(pid_t pid, int fd) {
+    std::ifstream info("/proc/" + std::to_string(pid) + "/fdinfo/" + std::to_string(fd));
+    std::string key;
+    long position = -1;
+    info >> key >> position;
+    return key == "pos:" ? position : -1;
+}
+
+// The descriptor of process pid open on the file at path, or -1.
+int descriptor_of(pid_t pid, const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";
+    for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
+        if (std::filesystem::read_symlink(entry.path(), error) == path) {
+            return std::stoi(entry.path().filename().string());
+        }
+    }
+    return -1;
+}
+
+TEST_F(RecordTest, RefusesARecordThatGrowsPastTheBoundWhileItIsRead) {
+    // Whole valid lines up to just under the bound, so that the size at open passes.
+    const std::string mark = "call 4294967295\n";
+    std::string text = HEADER;
+    while (static_cast<long>(text.size() + mark.size()) <= RECORD_MAX_BYTES) {
+        text += mark;
+    }
+    const std::string record = path("growing.rec");
+    write_file(record, text);
+    const std::string said = path("said.txt");
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::freopen(said.c_str(), "w", stderr);
+        const int status = run_program({"--replay", record, "--fast"});
+        std::fflush(stderr);
+        std::_Exit(status);
+    }
+    // Once the reader is into the file, the file grows by another 16 MiB of valid lines.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int fd = -1;
+    while ((fd < 0 || read_position(child, fd) <= 0) &&
+           std::chrono::steady_clock::now() < deadline) {
+        fd = descriptor_of(child, record);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    std::string more;
+    while (more.size() < (16U << 20)) {
+        more += mark;
+    }
+    std::ofstream(record, std::ios::binary | std::ios::app) << more;
+
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = waitpid(child, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (ended == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "the replay still runs after 30 s";
+    }
+    ASSERT_GE(fd, 0) << "the reader was never seen with the record open";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_THAT(read_file(said), HasSubstr(record + ": not a snake record (not a regular file of "
+                                                    "at most 64 MiB)"));
 }
 
 }  // namespace
