@@ -32,23 +32,17 @@ constexpr const char* PLAYER_LABELS[PLAYER_COUNT] = {"QUENDAR:", "BIXO:"};
 // The end flag of the running game; tested only before a frame.
 bool game_ended = false;
 
-struct HeadingStep {
-    int dx, dy;
-};
-constexpr HeadingStep HEADING_STEPS[4] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
-
-// What each steering key does: the heading it asks for and the one it may not reverse.
+// What each steering key does: the heading it asks for, unless that reverses the snake.
 struct TurnKey {
     int player1_key;
     int player2_key;
     std::uint8_t heading;
-    std::uint8_t opposite;
 };
 constexpr TurnKey TURN_KEYS[] = {
-    {KEY_UP, KEY_W, HEADING_UP, HEADING_DOWN},
-    {KEY_DOWN, KEY_S, HEADING_DOWN, HEADING_UP},
-    {KEY_LEFT, KEY_A, HEADING_LEFT, HEADING_RIGHT},
-    {KEY_RIGHT, KEY_D, HEADING_RIGHT, HEADING_LEFT},
+    {KEY_UP, KEY_W, HEADING_UP},
+    {KEY_DOWN, KEY_S, HEADING_DOWN},
+    {KEY_LEFT, KEY_A, HEADING_LEFT},
+    {KEY_RIGHT, KEY_D, HEADING_RIGHT},
 };
 
 int slot_before_head(const snake_type& snake, int k) {
@@ -69,7 +63,7 @@ void apply_key(int i, int key) {
     snake_type& snake = player[i];
     for (const TurnKey& turn : TURN_KEYS) {
         if (key == (i == 0 ? turn.player1_key : turn.player2_key)) {
-            if (snake.direction != turn.opposite) {
+            if (snake.direction != HEADINGS[turn.heading].opposite) {
                 snake.next_direction = turn.heading;
             }
             return;
@@ -87,8 +81,8 @@ void apply_key(int i, int key) {
 }
 
 void aim(snake_type& snake, std::uint8_t heading) {
-    snake.next_x = snake.x + HEADING_STEPS[heading].dx;
-    snake.next_y = snake.y + HEADING_STEPS[heading].dy;
+    snake.next_x = snake.x + HEADINGS[heading].dx;
+    snake.next_y = snake.y + HEADINGS[heading].dy;
 }
 
 // Puts back the head cell of a snake that was stopped and has moved on. The body tile goes back

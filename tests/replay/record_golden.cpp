@@ -88,11 +88,8 @@ constexpr Scenario SCENARIOS[] = {
     {"long_session", LONG_KEYS, LONG_BOTS, 100000},
 };
 
-constexpr int STEP_X[4] = {0, 0, -1};
-constexpr int STEP_Y[4] = {-1, 1, 0, 0};
-constexpr int OPPOSITE[4] = {1, 0, 3, 2};
-constexpr int HEADING_KEYS[PLAYER_COUNT][4] = {{KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT},
-                                               {KEY_W, KEY_S, KEY_A, KEY_D}};
+constexpr int HEADING_KEYS[PLAYER_COUNT][HEADING_COUNT] = {{KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT},
+                                                           {KEY_W, KEY_S, KEY_A, KEY_D}};
 constexpr int ROOM_WANTED = 80;  // free cells a heading must lead to, or it counts as a trap
 constexpr int TRAP_PENALTY = 1000;
 
@@ -117,9 +114,9 @@ int room_from(int x, int y) {
     seen[x * MAP_HEIGHT + y] = stamp;
     while (head < tail && tail < ROOM_WANTED) {
         const int cell = queue[head++];
-        for (int h = 0; h < 4; ++h) {
-            const int nx = cell / MAP_HEIGHT + STEP_X[h];
-            const int ny = cell % MAP_HEIGHT + STEP_Y[h];
+        for (int h = 0; h < HEADING_COUNT; ++h) {
+            const int nx = cell / MAP_HEIGHT + HEADINGS[h].dx;
+            const int ny = cell % MAP_HEIGHT + HEADINGS[h].dy;
             if (is_free(nx, ny) && seen[nx * MAP_HEIGHT + ny] != stamp) {
                 seen[nx * MAP_HEIGHT + ny] = stamp;
                 queue[tail++] = nx * MAP_HEIGHT + ny;
@@ -147,10 +144,10 @@ void steer(int i) {
     }
     int best = -1;
     int best_score = 0;
-    for (int h = 0; h < 4; ++h) {
-        const int nx = snake.x + STEP_X[h];
-        const int ny = snake.y + STEP_Y[h];
-        if (h == OPPOSITE[snake.direction] || !is_free(nx, ny)) {
+    for (int h = 0; h < HEADING_COUNT; ++h) {
+        const int nx = snake.x + HEADINGS[h].dx;
+        const int ny = snake.y + HEADINGS[h].dy;
+        if (h == HEADINGS[snake.direction].opposite || !is_free(nx, ny)) {
             continue;
         }
         int score = target >= 0 ? std::abs(pill[target].x - nx) + std::abs(pill[target].y - ny)
