@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "bench_video.h"
+#include "graphics.h"
 #include "keys.h"
 #include "level.h"
 #include "pacing.h"

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "events.h"
 #include "keys.h"
 #include "level.h"
 #include "pacing.h"
@@ -130,6 +131,22 @@ void start_sdl() {
     atexit(guard_exit_without_display);
     SDL_WM_SetCaption("Snake", "Snake");
     init_screen();
+}
+
+bool play_frame(int players) {
+    process_event();
+    const bool ended = play_frame_rules(players);
+    drawScreen(screen);
+    return ended;
+}
+
+void playSnake(int players) {
+    start_game(players);
+    bool ended = false;
+    while (!ended) {
+        wait_for_next_frame();
+        ended = play_frame(players);
+    }
 }
 
 int title_screen() {

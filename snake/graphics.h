@@ -6,6 +6,13 @@
 // and opens the window. Ends the program with status 1 when video cannot start.
 void start_sdl();
 
+// Plays one game for players 1 or 2, frame after frame until it ends, on game_level.
+void playSnake(int players);
+
+// Runs one whole frame of the running game: events, rules, redraw. Returns true when the game
+// has ended in it.
+bool play_frame(int players);
+
 // Shows the title screen until F1 or F2 is taken; returns the player count, 1 or 2.
 int title_screen();
 

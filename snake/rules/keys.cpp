@@ -1,28 +1,14 @@
 // Keyboard queues.
 #include "keys.h"
 
-#include <SDL.h>
-
-#include "shutdown.h"
-
-static_assert(KEY_1 == SDLK_1 && KEY_2 == SDLK_2 && KEY_3 == SDLK_3);
-static_assert(KEY_A == SDLK_a && KEY_D == SDLK_d && KEY_S == SDLK_s && KEY_W == SDLK_w);
-static_assert(KEY_KP9 == SDLK_KP9 && KEY_KP_MINUS == SDLK_KP_MINUS && KEY_KP_PLUS == SDLK_KP_PLUS);
-static_assert(KEY_UP == SDLK_UP && KEY_DOWN == SDLK_DOWN && KEY_RIGHT == SDLK_RIGHT &&
-              KEY_LEFT == SDLK_LEFT);
-static_assert(KEY_F1 == SDLK_F1 && KEY_F2 == SDLK_F2 && KEY_F5 == SDLK_F5 && KEY_F6 == SDLK_F6 &&
-              KEY_F10 == SDLK_F10);
-
 int key_buffer[KEY_QUEUE_COUNT][KEY_QUEUE_SLOTS];
 unsigned char key_buffer_head[KEY_QUEUE_COUNT];
 unsigned char key_buffer_tail[KEY_QUEUE_COUNT];
 
 unsigned long process_event_calls = 0;
-void (*process_event_hook)(unsigned long call) = nullptr;
-void (*call_started_hook)(unsigned long call) = nullptr;
-void (*key_taken_hook)(unsigned long call, int k) = nullptr;
-void (*window_close_hook)(unsigned long call) = nullptr;
-bool real_keys_ignored = false;
+const key_ops live_keys = {nullptr, take_key, nullptr};
+const key_ops* key_source = &live_keys;
+const key_ops* key_observer = nullptr;
 
 namespace {
 
@@ -63,31 +49,6 @@ void queue_key(int k) {
     key_buffer_head[q] = next_slot(key_buffer_head[q]);
 }
 
-void process_event() {
-    ++process_event_calls;
-    if (process_event_hook != nullptr) {
-        process_event_hook(process_event_calls);
-    }
-    if (call_started_hook != nullptr) {
-        call_started_hook(process_event_calls);
-    }
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
-        if (event.type == SDL_QUIT) {
-            if (window_close_hook != nullptr) {
-                window_close_hook(process_event_calls);
-            }
-            end_program(1);
-        }
-        if (event.type == SDL_KEYDOWN && !real_keys_ignored) {
-            if (key_taken_hook != nullptr) {
-                key_taken_hook(process_event_calls, event.key.keysym.sym);
-            }
-            queue_key(event.key.keysym.sym);
-        }
-    }
-}
-
 int character_available(int q) {
     return key_buffer_head[q] != key_buffer_tail[q] ? 1 : 0;
 }
@@ -96,4 +57,11 @@ int get_character(int q) {
     const int k = key_buffer[q][key_buffer_tail[q]];
     key_buffer_tail[q] = next_slot(key_buffer_tail[q]);
     return k;
+}
+
+void take_key(unsigned long call, int k) {
+    if (key_observer != nullptr && key_observer->key_down != nullptr) {
+        key_observer->key_down(call, k);
+    }
+    queue_key(k);
 }

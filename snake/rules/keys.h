@@ -1,4 +1,5 @@
-// Keyboard queues: SDL's key-down events sorted into three small FIFO queues of key codes.
+// Keyboard queues: key codes sorted into three small FIFO queues, and the table of operations
+// through which key sources and the recorder reach them.
 #pragma once
 
 // SDL 1.2 key symbols that the game acts on.
@@ -22,6 +23,10 @@ inline constexpr int KEY_F5 = 286;
 inline constexpr int KEY_F6 = 287;
 inline constexpr int KEY_F10 = 291;
 
+// SDL 1.2's key symbols are 0 .. KEY_CODE_LIMIT - 1; KEY_UNKNOWN is its SDLK_UNKNOWN.
+inline constexpr int KEY_UNKNOWN = 0;
+inline constexpr int KEY_CODE_LIMIT = 323;
+
 inline constexpr int KEY_QUEUE_COUNT = 3;
 inline constexpr int KEY_QUEUE_SLOTS = 4;  // one slot stays free, so a queue holds 3 keys
 inline constexpr int QUEUE_PLAYER_1 = 0;
@@ -32,18 +37,11 @@ extern int key_buffer[KEY_QUEUE_COUNT][KEY_QUEUE_SLOTS];
 extern unsigned char key_buffer_head[KEY_QUEUE_COUNT];
 extern unsigned char key_buffer_tail[KEY_QUEUE_COUNT];
 
-// Moves every pending SDL event into the queues or drops it. Does not return when the window
-// has been closed: the program ends with status 1.
-void process_event();
-
 // 1 if queue q holds a key, else 0.
 int character_available(int q);
 
 // Takes the oldest key of queue q; only after character_available(q) has reported one.
 int get_character(int q);
-
-// The queue that key code k is routed to.
-int queue_for_key(int k);
 
 // Routes key code k into its queue, dropping it when the queue is full.
 void queue_key(int k);
@@ -51,16 +49,38 @@ void queue_key(int k);
 // How many times process_event has been called since the program started.
 extern unsigned long process_event_calls;
 
-// Called at the start of every process_event, with the number of that call (1 for the first),
-// before SDL is polled. Tests put scripted key events into SDL's queue here. Null: nothing.
-extern void (*process_event_hook)(unsigned long call);
+// What a key_ops call_started returns to let the run go on; any other value is the exit status
+// the program ends with at once.
+inline constexpr int RUN_GOES_ON = -1;
 
-// What recording and replay watch and steer. Null or false: nothing happens.
-// Called once per process_event call, after process_event_hook and before SDL is polled.
-extern void (*call_started_hook)(unsigned long call);
-// Told of every key-down code that process_event takes in, before it is routed.
-extern void (*key_taken_hook)(unsigned long call, int k);
-// Told of the window close that process_event takes in, just before the program ends.
-extern void (*window_close_hook)(unsigned long call);
-// True during a replay: real key-downs are dropped, only the window close still counts.
-extern bool real_keys_ignored;
+// The operations through which keys reach the queues: one table for a key source, one for an
+// observer, each entry null for nothing. Every process_event call runs, in this order: the
+// observer's call_started, the source's call_started, then for each real key-down the source's
+// key_down, and for the window close both window_closed (observer first) before the program
+// ends. Every key a source takes in goes through take_key, which shows it to the observer's
+// key_down before it is queued.
+//
+// Installing: a source with `key_source = &its_ops;` (back to the keyboard with
+// `key_source = &live_keys;`), an observer with `key_observer = &its_ops;` (removed with
+// `key_observer = nullptr;`). The two are independent, so a recorder watches any source.
+struct key_ops {
+    // Start of process_event call `call` (1 for the first), before SDL's events are read. A
+    // source takes in the keys of this call here. Returns RUN_GOES_ON or an exit status.
+    int (*call_started)(unsigned long call);
+    // Source: a real key-down k, which it takes in with take_key or drops. Observer: key k
+    // taken into the queues, from any source.
+    void (*key_down)(unsigned long call, int k);
+    // The window was closed in call; the program ends with status 1 right after.
+    void (*window_closed)(unsigned long call);
+};
+
+// Where keys come from: the live keyboard, a replay, a test's script. Never null.
+extern const key_ops* key_source;
+// Who is told of every call, key and window close (the recorder); null: nobody.
+extern const key_ops* key_observer;
+
+// The live keyboard: every real key-down is taken in.
+extern const key_ops live_keys;
+
+// Takes key k into its queue in call, showing it to the observer first.
+void take_key(unsigned long call, int k);

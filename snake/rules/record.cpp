@@ -1,7 +1,6 @@
 // Recorded games.
 #include "record.h"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,7 +14,6 @@
 #include "level.h"
 #include "pills.h"
 #include "rules.h"
-#include "shutdown.h"
 #include "tiles.h"
 
 void (*game_end_hook)() = nullptr;
@@ -23,7 +21,6 @@ void (*game_end_hook)() = nullptr;
 namespace {
 
 constexpr const char* FORMAT_NAME = "snake-record";
-constexpr int KEY_CODE_LIMIT = SDLK_LAST;  // key symbols of SDL 1.2 are 0 .. SDLK_LAST - 1
 static_assert(KEY_CODE_LIMIT == 323, "the messages below name the bound");
 constexpr int LINE_LIMIT = 64;  // longer lines are damaged
 constexpr int VERSION_LIMIT = 32;
@@ -71,16 +68,17 @@ unsigned long recorded_call(unsigned long call) {
 }
 
 // Marks every RECORD_MARK_CALLS calls, so that a record cut short still shows how far it went.
-void record_call_started(unsigned long call) {
+int record_call_started(unsigned long call) {
     const unsigned long n = recorded_call(call);
     if (n != 0 && n % RECORD_MARK_CALLS == 0) {
         char line[LINE_LIMIT];
         snprintf(line, sizeof line, "call %lu\n", n);
         write_record_line(line);
     }
+    return RUN_GOES_ON;
 }
 
-// Appends key k, taken in by call. A code outside SDL 1.2's range is written as SDLK_UNKNOWN,
+// Appends key k, taken in by call. A code outside SDL 1.2's range is written as KEY_UNKNOWN,
 // which is routed and dropped the same way, so that the record stays one a replay accepts.
 void record_key(unsigned long call, int k) {
     const unsigned long n = recorded_call(call);
@@ -93,8 +91,7 @@ void record_key(unsigned long call, int k) {
     }
     ++recorded_keys;
     char line[LINE_LIMIT];
-    snprintf(line, sizeof line, "key %lu %d\n", n,
-             k >= 0 && k < KEY_CODE_LIMIT ? k : static_cast<int>(SDLK_UNKNOWN));
+    snprintf(line, sizeof line, "key %lu %d\n", n, k >= 0 && k < KEY_CODE_LIMIT ? k : KEY_UNKNOWN);
     write_record_line(line);
 }
 
@@ -109,6 +106,9 @@ void record_close(unsigned long call) {
     write_record_line(line);
     end_recording();
 }
+
+// The recorder watches whatever the key source is.
+constexpr key_ops RECORDER = {record_call_started, record_key, record_close};
 
 // --- Replay --------------------------------------------------------------------------------
 
@@ -126,26 +126,27 @@ bool replay_has_close = false;
 unsigned long replay_base = 0;
 char replay_path[PATH_LIMIT];
 
-// Routes the recorded keys of call into the queues; at the record's end, ends the program as
-// the recorded run ended. A record without its close ends at the start of the call of its last
-// line: only the calls before it are sure to be whole in the record.
-void replay_call_started(unsigned long call) {
+// Takes the recorded keys of call into the queues; at the record's end, returns status 1 to end
+// the program as the recorded run ended. A record without its close ends at the start of the call
+// of its last line: only the calls before it are sure to be whole in the record.
+int replay_call_started(unsigned long call) {
     const unsigned long n = call - replay_base;
     if (!replay_has_close && n >= replay_last_call) {
         fprintf(stderr,
                 "snake: %s: the record ends early, at call %lu: the recorded run ended without "
                 "closing its window\n",
                 replay_path, n);
-        end_program(1);
+        return 1;
     }
     while (replay_cursor < replay_key_count && replay_keys[replay_cursor].call == n) {
-        queue_key(replay_keys[replay_cursor].code);
+        take_key(call, replay_keys[replay_cursor].code);
         ++replay_cursor;
     }
-    if (replay_has_close && n == replay_last_call) {
-        end_program(1);
-    }
+    return replay_has_close && n == replay_last_call ? 1 : RUN_GOES_ON;
 }
+
+// A replay is the key source; it has no key_down, so real key-downs are dropped.
+constexpr key_ops REPLAY = {replay_call_started, nullptr, nullptr};
 
 // What one line of a record says.
 enum class LineKind { key, call, close };
@@ -385,16 +386,12 @@ bool begin_recording(const char* path) {
     if (record_out == nullptr) {
         return false;
     }
-    call_started_hook = record_call_started;
-    key_taken_hook = record_key;
-    window_close_hook = record_close;
+    key_observer = &RECORDER;
     return true;
 }
 
 void end_recording() {
-    call_started_hook = nullptr;
-    key_taken_hook = nullptr;
-    window_close_hook = nullptr;
+    key_observer = nullptr;
     if (record_out != nullptr) {
         fclose(record_out);
         record_out = nullptr;
@@ -428,14 +425,12 @@ bool begin_replay(const char* path) {
     }
     snprintf(replay_path, sizeof replay_path, "%s", path);
     replay_base = process_event_calls;
-    call_started_hook = replay_call_started;
-    real_keys_ignored = true;
+    key_source = &REPLAY;
     return true;
 }
 
 void end_replay() {
-    call_started_hook = nullptr;
-    real_keys_ignored = false;
+    key_source = &live_keys;
 }
 
 std::uint64_t game_state_digest() {

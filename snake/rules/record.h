@@ -29,13 +29,13 @@ bool begin_recording(const char* path);
 // Closes the record and stops recording.
 void end_recording();
 
-// Reads and checks the record at path, then makes process_event route its keys instead of the
-// real ones: at its close the program ends with status 1, as the recorded run did. On a record
+// Reads and checks the record at path, then installs it as the key source in place of the
+// real keys: at its close the program ends with status 1, as the recorded run did. On a record
 // that cannot be played says why on standard error, naming the file and line, and returns
 // false. A record of another program version plays, with a warning.
 bool begin_replay(const char* path);
 
-// Stops a replay; the real keys count again.
+// Stops a replay; the live keyboard is the key source again.
 void end_replay();
 
 // A hash of both tile maps, both player records, the live pills and the generator state.

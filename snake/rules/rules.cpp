@@ -5,9 +5,7 @@
 
 #include "keys.h"
 #include "level.h"
-#include "pacing.h"
 #include "pills.h"
-#include "render.h"
 #include "tiles.h"
 
 std::uint32_t next_rand = RAND_START;
@@ -249,7 +247,6 @@ void start_game(int players) {
 }
 
 bool play_frame_rules(int players) {
-    process_event();
     take_function_keys();
     for (int i = 0; i < players; ++i) {
         update_player(i);
@@ -259,19 +256,4 @@ bool play_frame_rules(int players) {
         draw_energy_bar(i);
     }
     return game_ended;
-}
-
-bool play_frame(int players) {
-    const bool ended = play_frame_rules(players);
-    drawScreen(screen);
-    return ended;
-}
-
-void playSnake(int players) {
-    start_game(players);
-    bool ended = false;
-    while (!ended) {
-        wait_for_next_frame();
-        ended = play_frame(players);
-    }
 }

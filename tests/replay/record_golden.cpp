@@ -161,7 +161,7 @@ void steer(int i) {
         }
     }
     if (best >= 0 && best != snake.next_direction) {
-        push_key(HEADING_KEYS[i][best]);
+        push_key_down(HEADING_KEYS[i][best]);
     }
 }
 
@@ -179,7 +179,7 @@ void count_eaten_pills() {
     last_pill_num = pill_num;
 }
 
-void play_scenario_call(unsigned long call) {
+int play_scenario_call(unsigned long call) {
     count_eaten_pills();
     press_scripted_keys(scenario->keys, call);
     for (const BotSpan& bot : scenario->bots) {
@@ -191,7 +191,11 @@ void play_scenario_call(unsigned long call) {
         std::fprintf(stderr, "%s: %d pills eaten\n", scenario->name, pills_eaten);
         push_window_close();
     }
+    return RUN_GOES_ON;
 }
+
+// The scenario's keyboard: scripted and bot keys pressed for real, then taken in.
+constexpr key_ops SCENARIO_KEYBOARD = {play_scenario_call, take_key, nullptr};
 
 }  // namespace
 
@@ -212,6 +216,6 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     frame_pacing = false;
-    process_event_hook = play_scenario_call;
+    key_source = &SCENARIO_KEYBOARD;
     return run_program({"--record", argv[2]});
 }

@@ -43,7 +43,7 @@ unsigned long child_close = 0;
 std::string snapshot_from;
 std::string snapshot_to;
 
-void child_call(unsigned long call) {
+int child_call(unsigned long call) {
     std::fprintf(frame_log, "%016" PRIx64 "\n", game_state_digest());
     press_scripted_keys(child_keys, call);
     if (call == SNAPSHOT_CALL && !snapshot_from.empty()) {
@@ -53,7 +53,14 @@ void child_call(unsigned long call) {
     if (call == child_close) {
         push_window_close();
     }
+    return RUN_GOES_ON;
 }
+
+// The child's keyboard when it plays or records: its keys pressed for real, then taken in. A
+// replay is the key source itself, so there the child only watches, pressing keys the replay
+// must ignore.
+constexpr key_ops CHILD_KEYBOARD = {child_call, take_key, nullptr};
+constexpr key_ops CHILD_WATCHER = {child_call, nullptr, nullptr};
 
 // Runs the program with arguments in this process, logging frames to log_path, pressing keys
 // and closing the window in call close_call (0: never); ends the process with the program's
@@ -63,7 +70,11 @@ void child_call(unsigned long call) {
     frame_log = std::fopen(log_path.c_str(), "w");
     child_keys = keys;
     child_close = close_call;
-    process_event_hook = child_call;
+    if (!arguments.empty() && arguments[0] == "--replay") {
+        key_observer = &CHILD_WATCHER;
+    } else {
+        key_source = &CHILD_KEYBOARD;
+    }
     frame_pacing = false;
     std::exit(run_program(arguments));
 }
@@ -90,7 +101,7 @@ std::string expected_session_record(const std::string& version, unsigned long la
         }
         for (const ScriptedKey& k : SESSION) {
             for (int n = 0; n < (k.call == call ? k.times : 0); ++n) {
-                const int code = k.key < SDLK_LAST ? k.key : SDLK_UNKNOWN;
+                const int code = k.key < KEY_CODE_LIMIT ? k.key : KEY_UNKNOWN;
                 text += "key " + std::to_string(call) + " " + std::to_string(code) + "\n";
             }
         }
@@ -360,8 +371,8 @@ TEST_P(RefusalTest, ExitsWithStatus2BeforeSdlStarts) {
     EXPECT_EQ(status, 2);
     EXPECT_THAT(said, HasSubstr("snake: " + with_paths(refusal.message, file, dir_.string())));
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0U);
-    EXPECT_EQ(call_started_hook, nullptr);
-    EXPECT_FALSE(real_keys_ignored);
+    EXPECT_EQ(key_source, &live_keys);
+    EXPECT_EQ(key_observer, nullptr);
     // A refused command line creates no file and leaves an existing one as it was.
     if (refusal.content != nullptr) {
         EXPECT_EQ(read_file(file), refusal.content);
