@@ -8,13 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 
 #include "keys.h"
-#include "level.h"
-#include "pills.h"
-#include "rules.h"
-#include "tiles.h"
 
 void (*game_end_hook)() = nullptr;
 
@@ -327,34 +322,6 @@ bool read_events(FILE* in, const char* path) {
     return true;
 }
 
-// FNV-1a, 64 bits, fed one value at a time so that no padding byte counts.
-constexpr std::uint64_t FNV_OFFSET = 14695981039346656037ULL;
-constexpr std::uint64_t FNV_PRIME = 1099511628211ULL;
-
-void hash_value(std::uint64_t& h, std::int64_t value) {
-    auto bits = static_cast<std::uint64_t>(value);
-    for (int byte = 0; byte < 8; ++byte) {
-        h = (h ^ (bits & 0xFF)) * FNV_PRIME;
-        bits >>= 8;
-    }
-}
-
-void hash_snake(std::uint64_t& h, const snake_type& s) {
-    for (const std::int64_t v :
-         {std::int64_t{s.head}, std::int64_t{s.target_length}, std::int64_t{s.length},
-          std::int64_t{s.direction}, std::int64_t{s.next_direction}, std::int64_t{s.blocked_by},
-          std::int64_t{s.double_strength}, std::int64_t{s.restore_x}, std::int64_t{s.restore_y},
-          std::int64_t{s.x}, std::int64_t{s.y}, std::int64_t{s.next_x}, std::int64_t{s.next_y},
-          std::int64_t{s.energy}, std::int64_t{s.move_delay}, std::int64_t{s.move_timer},
-          std::int64_t{s.regen_timer}}) {
-        hash_value(h, v);
-    }
-    for (const body_cell& cell : s.body) {
-        hash_value(h, cell.x);
-        hash_value(h, cell.y);
-    }
-}
-
 }  // namespace
 
 bool begin_recording(const char* path) {
@@ -431,27 +398,6 @@ bool begin_replay(const char* path) {
 
 void end_replay() {
     key_source = &live_keys;
-}
-
-std::uint64_t game_state_digest() {
-    std::uint64_t h = FNV_OFFSET;
-    for (const int tile : background_tile_map) {
-        hash_value(h, tile);
-    }
-    for (const int tile : arena) {
-        hash_value(h, tile);
-    }
-    for (const snake_type& s : player) {
-        hash_snake(h, s);
-    }
-    hash_value(h, pill_num);
-    for (int k = 0; k < pill_num; ++k) {
-        for (const std::int32_t v : {pill[k].x, pill[k].y, pill[k].type, pill[k].life}) {
-            hash_value(h, v);
-        }
-    }
-    hash_value(h, next_rand);
-    return h;
 }
 
 void note_game_end() {

@@ -1,5 +1,5 @@
-// Recorded games: writing every key a run takes in to a record, playing a record back exactly,
-// and the digest of the game state that shows two runs ended alike.
+// Recorded games: writing every key a run takes in to a record, and playing a record back
+// exactly.
 #pragma once
 
 #include <cstdint>
@@ -37,9 +37,6 @@ bool begin_replay(const char* path);
 
 // Stops a replay; the live keyboard is the key source again.
 void end_replay();
-
-// A hash of both tile maps, both player records, the live pills and the generator state.
-std::uint64_t game_state_digest();
 
 // Called by the game flow at the end of every game, before the snakes are cleared away.
 void note_game_end();

@@ -11,6 +11,7 @@
 std::uint32_t next_rand = RAND_START;
 unsigned char game_level = 0;
 unsigned char game_restart = 0;
+bool game_ended = false;
 
 namespace {
 
@@ -26,9 +27,6 @@ constexpr int LAST_LEVEL = 9;
 constexpr int FIRST_LEVEL = 1;
 
 constexpr const char* PLAYER_LABELS[PLAYER_COUNT] = {"QUENDAR:", "BIXO:"};
-
-// The end flag of the running game; tested only before a frame.
-bool game_ended = false;
 
 // What each steering key does: the heading it asks for, unless that reverses the snake.
 struct TurnKey {

@@ -11,6 +11,8 @@ inline constexpr std::uint32_t RAND_START = 0x50000;
 // The level the next game is played on, and the flag that asks for the title screen after it.
 extern unsigned char game_level;
 extern unsigned char game_restart;
+// The end flag of the running game: set by the frame in which the game ends.
+extern bool game_ended;
 
 // Column of each player's label (row 0) and of the left end of its energy bar (row 2).
 inline constexpr unsigned char PLAYER_STATUS_X_OFFSET[2] = {5, 55};

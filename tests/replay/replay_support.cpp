@@ -10,6 +10,7 @@
 #include "keys.h"
 #include "record.h"
 #include "rules.h"
+#include "state.h"
 
 namespace {
 

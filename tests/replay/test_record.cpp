@@ -18,6 +18,7 @@
 #include "pacing.h"
 #include "record.h"
 #include "replay_support.h"
+#include "state.h"
 
 namespace {
 

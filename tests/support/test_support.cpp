@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <span>
 
 #include "events.h"
@@ -17,6 +16,7 @@
 #include "pills.h"
 #include "render.h"
 #include "rules.h"
+#include "state.h"
 #include "tiles.h"
 
 namespace {
@@ -63,19 +63,7 @@ void reset_game_state() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
     }
-    std::memset(background_tile_map, 0, sizeof background_tile_map);
-    std::memset(arena, 0, sizeof arena);
-    std::memset(key_buffer, 0, sizeof key_buffer);
-    std::memset(key_buffer_head, 0, sizeof key_buffer_head);
-    std::memset(key_buffer_tail, 0, sizeof key_buffer_tail);
-    std::memset(player, 0, sizeof player);
-    std::memset(pill, 0, sizeof pill);
-    pill_num = 0;
-    next_rand = RAND_START;
-    game_level = 0;
-    game_restart = 0;
-    key_source = &live_keys;
-    key_observer = nullptr;
+    restore_start_state();
     frame_pacing = false;
 }
 

@@ -8,8 +8,9 @@
 #include "case_names.h"
 #include "key_events.h"
 
-// Puts every global of the game back to its program-start state (maps, queues, records, pills,
-// generator, level flags) and keeps frames unpaced. SDL stays up for the whole test program.
+// Empties SDL's event queue, puts every entry of the game's state list back to its program-start
+// value (state.h: maps, records, pills, generator, flags, queues, key source and observer, hooks)
+// and keeps frames unpaced. SDL stays up for the whole test program.
 void reset_game_state();
 
 // Pushes the keys, then runs process_event once.
