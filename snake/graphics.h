@@ -2,13 +2,6 @@
 // clearing animation between them.
 #pragma once
 
-// Starts SDL (video, and audio when there is a sound device), registers SDL_Quit with atexit
-// and opens the window. Ends the program with status 1 when video cannot start.
-void start_sdl();
-
-// Plays one game for players 1 or 2, frame after frame until it ends, on game_level.
-void playSnake(int players);
-
 // Runs one whole frame of the running game: events, rules, redraw. Returns true when the game
 // has ended in it.
 bool play_frame(int players);

@@ -29,8 +29,7 @@ unsigned char next_slot(unsigned char slot) {
     return static_cast<unsigned char>((slot + 1) & (KEY_QUEUE_SLOTS - 1));
 }
 
-}  // namespace
-
+// The queue that key code k is routed to.
 int queue_for_key(int k) {
     for (const KeyRoute& route : KEY_ROUTES) {
         if (route.key == k) {
@@ -39,6 +38,8 @@ int queue_for_key(int k) {
     }
     return QUEUE_OTHER;
 }
+
+}  // namespace
 
 void queue_key(int k) {
     const int q = queue_for_key(k);

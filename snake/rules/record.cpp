@@ -396,10 +396,6 @@ bool begin_replay(const char* path) {
     return true;
 }
 
-void end_replay() {
-    key_source = &live_keys;
-}
-
 void note_game_end() {
     if (game_end_hook != nullptr) {
         game_end_hook();

@@ -35,9 +35,6 @@ void end_recording();
 // false. A record of another program version plays, with a warning.
 bool begin_replay(const char* path);
 
-// Stops a replay; the live keyboard is the key source again.
-void end_replay();
-
 // Called by the game flow at the end of every game, before the snakes are cleared away.
 void note_game_end();
 

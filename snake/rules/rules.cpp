@@ -21,6 +21,7 @@ constexpr std::uint32_t RAND_MASK = 0xFFFFFF;
 
 constexpr int KEYPAD_DOUBLE_STRENGTH_FRAMES = 1000;
 constexpr int KEY_DOUBLE_STRENGTH_FRAMES = 1000;
+constexpr int BAR_ENERGY_PER_SEGMENT = 30;
 constexpr int REGEN_FRAMES = 4;    // a moving snake gains a point every this many frames
 constexpr int TRIMS_PER_STEP = 2;  // the tail loses at most this many segments per step attempt
 constexpr int LAST_LEVEL = 9;
@@ -193,13 +194,8 @@ void step(int i) {
     }
 }
 
-}  // namespace
-
-int rand_num() {
-    next_rand = (next_rand * RAND_MULTIPLIER + RAND_INCREMENT) & RAND_MASK;
-    return static_cast<int>(next_rand);
-}
-
+// F10, F5 and F6 waiting in the function-key queue end the game; every other key there is
+// dropped. Each key taken stirs the generator.
 void take_function_keys() {
     while (character_available(QUEUE_OTHER) != 0) {
         const int key = get_character(QUEUE_OTHER);
@@ -217,10 +213,18 @@ void take_function_keys() {
     }
 }
 
+// Energy, double-strength blink and, when due, one step of player i.
 void update_player(int i) {
     update_energy(i);
     blink_double_strength(i);
     step(i);
+}
+
+}  // namespace
+
+int rand_num() {
+    next_rand = (next_rand * RAND_MULTIPLIER + RAND_INCREMENT) & RAND_MASK;
+    return static_cast<int>(next_rand);
 }
 
 void draw_energy_bar(int i) {

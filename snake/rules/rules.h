@@ -19,7 +19,6 @@ inline constexpr unsigned char PLAYER_STATUS_X_OFFSET[2] = {5, 55};
 inline constexpr int LABEL_ROW = 0;
 inline constexpr int BAR_ROW = 2;
 inline constexpr int BAR_SEGMENTS = 18;
-inline constexpr int BAR_ENERGY_PER_SEGMENT = 30;
 
 // Advances the generator and returns its new state, 0..16777215.
 int rand_num();
@@ -30,7 +29,5 @@ void start_game(int players);
 // energy bars. Returns true when the game has ended in it.
 bool play_frame_rules(int players);
 
-// The parts of a frame, in the order play_frame runs them.
-void take_function_keys();
-void update_player(int i);
+// Redraws player i's energy bar from its energy: the last part of a frame's rules.
 void draw_energy_bar(int i);
