@@ -15,7 +15,9 @@
 #include "keys.h"
 #include "pacing.h"
 #include "record.h"
+#include "render.h"
 #include "shutdown.h"
+#include "state.h"
 
 namespace {
 
@@ -27,15 +29,18 @@ struct FlowEnded {
     int status;
 };
 
-unsigned long calls_at_start = 0;
 int record_fd = -1;
 char record_path[64];
 
-void stop_after_call_limit(unsigned long call) {
-    if (call - calls_at_start > CALL_LIMIT) {
+int stop_after_call_limit(unsigned long call) {
+    if (call > CALL_LIMIT) {
         throw FlowEnded{0};
     }
+    return RUN_GOES_ON;
 }
+
+// Watches the calls of each input's run beside the replay, which is the key source.
+constexpr key_ops CALL_LIMIT_WATCH = {stop_after_call_limit, nullptr, nullptr};
 
 // Starts SDL on the dummy drivers and makes the in-memory file that holds each input.
 void start_once() {
@@ -53,8 +58,11 @@ void start_once() {
     }
     std::snprintf(record_path, sizeof record_path, "/proc/self/fd/%d", record_fd);
     frame_pacing = false;
-    process_event_hook = stop_after_call_limit;
-    start_sdl();
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+        std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+        std::abort();
+    }
+    init_screen();
 }
 
 }  // namespace
@@ -72,15 +80,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::perror("record file");
         std::abort();
     }
+    restore_start_state();
     if (!begin_replay(record_path)) {
         return 0;
     }
-    empty_key_queues();
-    calls_at_start = process_event_calls;
+    key_observer = &CALL_LIMIT_WATCH;
     try {
         run_game_flow();
     } catch (const FlowEnded&) {
     }
-    end_replay();
     return 0;
 }

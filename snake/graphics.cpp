@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "events.h"
 #include "keys.h"
 #include "level.h"
 #include "pacing.h"
@@ -126,8 +127,9 @@ void end_without_display() {
     }
 }
 
-}  // namespace
-
+// Starts SDL (video, and audio when there is a sound device), registers SDL_Quit with atexit
+// and opens the window. Ends the program with status 1 when video cannot start, or when it
+// starts only on a driver that shows nothing and was not asked for.
 void start_sdl() {
     // The X11 window class ties the window to the installed desktop entry (StartupWMClass);
     // SDL reads it at video start-up. A class the user chose is kept.
@@ -143,6 +145,25 @@ void start_sdl() {
     end_without_display();
     SDL_WM_SetCaption("Snake", "Snake");
     init_screen();
+}
+
+// Plays one game for players 1 or 2, frame after frame until it ends, on game_level.
+void playSnake(int players) {
+    start_game(players);
+    bool ended = false;
+    while (!ended) {
+        wait_for_next_frame();
+        ended = play_frame(players);
+    }
+}
+
+}  // namespace
+
+bool play_frame(int players) {
+    process_event();
+    const bool ended = play_frame_rules(players);
+    drawScreen(screen);
+    return ended;
 }
 
 int title_screen() {

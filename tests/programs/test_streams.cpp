@@ -255,7 +255,7 @@ TEST_P(ClosedStreamsTest, SnakeOpensThemOnDevNullBeforeItsRecord) {
     std::ifstream in(record);
     std::string first;
     std::getline(in, first);
-    EXPECT_EQ(first, "snake-record 1");
+    EXPECT_EQ(first, "snake-record 2");
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, ClosedStreamsTest, ::testing::ValuesIn(CLOSED_STREAMS),
