@@ -16,6 +16,7 @@
 #include "rules.h"
 #include "shutdown.h"
 #include "tiles.h"
+#include "window_icon.h"
 
 namespace {
 
@@ -129,6 +130,7 @@ void start_sdl() {
     atexit(SDL_Quit);
     atexit(guard_exit_without_display);
     SDL_WM_SetCaption("Snake", "Snake");
+    set_window_icon();
     init_screen();
 }
 
