@@ -28,6 +28,7 @@ const std::string APP_ID = "org.snakecontributors.snake";
 std::set<std::string> expected_files(const std::string& package) {
     if (package == "fontconv") {
         return {"usr/bin/fontconv", "usr/share/man/man1/fontconv.1.gz",
+                "usr/share/metainfo/org.snakecontributors.fontconv.metainfo.xml",
                 "usr/share/doc/fontconv/changelog.gz", "usr/share/doc/fontconv/copyright"};
     }
     std::set<std::string> files = {
