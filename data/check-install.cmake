@@ -1,6 +1,6 @@
 # Installs the build in BUILD_DIR into a fresh PREFIX and checks the result: both programs,
-# the desktop entry, the metainfo, an icon of every size that really has that size, and the
-# manual pages. Run with cmake -P; the variables come from data/CMakeLists.txt.
+# the desktop entry, the metainfo of both, an icon of every size that really has that size, the
+# scalable icon, and the manual pages. Run with cmake -P; the variables come from data/CMakeLists.txt.
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
@@ -22,6 +22,8 @@ expect_file(${MANDIR}/man6/snake.6)
 expect_file(${MANDIR}/man1/fontconv.1)
 expect_file(${DATADIR}/applications/${APP_ID}.desktop)
 expect_file(${DATADIR}/metainfo/${APP_ID}.metainfo.xml)
+expect_file(${DATADIR}/metainfo/${FONTCONV_APP_ID}.metainfo.xml)
+expect_file(${DATADIR}/icons/hicolor/scalable/apps/${APP_ID}.svg)
 
 # A PNG's width and height are the two big-endian words after its 16 bytes of signature and
 # chunk header.

@@ -18,6 +18,7 @@
 #include "rules.h"
 #include "shutdown.h"
 #include "tiles.h"
+#include "window_icon.h"
 
 namespace {
 
@@ -144,6 +145,7 @@ void start_sdl() {
     atexit(guard_exit_without_display);
     end_without_display();
     SDL_WM_SetCaption("Snake", "Snake");
+    set_window_icon();
     init_screen();
 }
 

@@ -423,4 +423,30 @@ TEST_F(GameWindow, WindowClassChosenByTheUserIsKept) {
     EXPECT_EQ(session.window_class().second, "chosen.by.user");
 }
 
+// The 32-pixel icon file as RGB, read by ImageMagick into the session's scratch folder.
+std::optional<Picture> read_icon_file(GameSession& session) {
+    const std::string file = session.scratch_dir + "/icon.rgb";
+    const pid_t pid = spawn_program({"convert", ICON_32_FILE, "-depth", "8", "rgb:" + file}, {});
+    const ProcessEnd end = wait_for_end(pid, milliseconds{15000});
+    if (pid < 0 || !end.exited || end.status != 0) {
+        return std::nullopt;
+    }
+    std::ifstream in(file, std::ios::binary);
+    Picture picture;
+    picture.width = picture.height = 32;
+    picture.rgb.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return picture;
+}
+
+TEST_F(GameWindow, WindowIconIsTheThirtyTwoPixelIcon) {
+    start_game();
+    const std::optional<Picture> icon = session.window_icon();
+    ASSERT_TRUE(icon.has_value()) << "the window has no _NET_WM_ICON";
+    const std::optional<Picture> expected = read_icon_file(session);
+    ASSERT_TRUE(expected.has_value()) << "cannot read " << ICON_32_FILE;
+    int x = 0, y = 0;
+    EXPECT_EQ(count_differences(*icon, *expected, x, y), 0)
+        << icon->width << "x" << icon->height << ", first difference at (" << x << ", " << y << ")";
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // A private X server with the real game in it.
 #include "x_session.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -325,6 +326,35 @@ bool GameSession::send_close_request() {
     const Status sent = XSendEvent(display, window, False, NoEventMask, &event);
     XFlush(display);
     return sent != 0;
+}
+
+std::optional<Picture> GameSession::window_icon() {
+    Display* display = as_display(x_display);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    // Width, height, then one ARGB value a pixel; format 32 comes as one long per value.
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), 0, 1 << 20,
+                           False, XA_CARDINAL, &type, &format, &count, &left, &data) != Success ||
+        data == nullptr) {
+        return std::nullopt;
+    }
+    const unsigned long* values = reinterpret_cast<const unsigned long*>(data);
+    std::optional<Picture> icon;
+    if (format == 32 && count >= 2 && count - 2 >= values[0] * values[1]) {
+        icon.emplace();
+        icon->width = static_cast<int>(values[0]);
+        icon->height = static_cast<int>(values[1]);
+        for (unsigned long i = 0; i < values[0] * values[1]; ++i) {
+            for (int shift : {16, 8, 0}) {
+                icon->rgb.push_back(static_cast<std::uint8_t>(values[2 + i] >> shift));
+            }
+        }
+    }
+    XFree(data);
+    return icon;
 }
 
 std::pair<std::string, std::string> GameSession::window_class() {

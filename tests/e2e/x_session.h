@@ -73,6 +73,8 @@ struct GameSession {
     bool send_close_request();
     // The window's WM_CLASS: its instance name and its class; empty when it has none.
     std::pair<std::string, std::string> window_class();
+    // The first picture of the window's _NET_WM_ICON, as RGB; nullopt when it has none.
+    std::optional<Picture> window_icon();
     // Closes the test's own connection to the server, so that the test outlives the server.
     void release_display();
     // Waits at most timeout for the game to end (see wait_for_end).
