@@ -4,9 +4,11 @@
 #include <SDL.h>
 
 #include "shutdown.h"
+#include "sound.h"
 
 static_assert(KEY_1 == SDLK_1 && KEY_2 == SDLK_2 && KEY_3 == SDLK_3);
-static_assert(KEY_A == SDLK_a && KEY_D == SDLK_d && KEY_S == SDLK_s && KEY_W == SDLK_w);
+static_assert(KEY_A == SDLK_a && KEY_D == SDLK_d && KEY_M == SDLK_m && KEY_S == SDLK_s &&
+              KEY_W == SDLK_w);
 static_assert(KEY_KP9 == SDLK_KP9 && KEY_KP_MINUS == SDLK_KP_MINUS && KEY_KP_PLUS == SDLK_KP_PLUS);
 static_assert(KEY_UP == SDLK_UP && KEY_DOWN == SDLK_DOWN && KEY_RIGHT == SDLK_RIGHT &&
               KEY_LEFT == SDLK_LEFT);
@@ -38,6 +40,16 @@ constexpr KeyRoute KEY_ROUTES[] = {
     {KEY_S, QUEUE_PLAYER_2},       {KEY_D, QUEUE_PLAYER_2},    {KEY_1, QUEUE_PLAYER_2},
     {KEY_2, QUEUE_PLAYER_2},       {KEY_3, QUEUE_PLAYER_2},
 };
+
+// The program's own key M, taken before any queue sees it: toggles the sound. Never recorded,
+// and taken during a replay too. True when k was that key.
+bool take_sound_key(int k) {
+    if (k != KEY_M) {
+        return false;
+    }
+    toggle_sound();
+    return true;
+}
 
 unsigned char next_slot(unsigned char slot) {
     return static_cast<unsigned char>((slot + 1) & (KEY_QUEUE_SLOTS - 1));
@@ -78,6 +90,9 @@ void process_event() {
                 window_close_hook(process_event_calls);
             }
             end_program(1);
+        }
+        if (event.type == SDL_KEYDOWN && take_sound_key(event.key.keysym.sym)) {
+            continue;
         }
         if (event.type == SDL_KEYDOWN && !real_keys_ignored) {
             if (key_taken_hook != nullptr) {

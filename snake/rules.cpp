@@ -3,11 +3,13 @@
 
 #include <algorithm>
 
+#include "game_events.h"
 #include "keys.h"
 #include "level.h"
 #include "pacing.h"
 #include "pills.h"
 #include "render.h"
+#include "sound.h"
 #include "tiles.h"
 
 std::uint32_t next_rand = RAND_START;
@@ -107,11 +109,21 @@ void restore_head_cell(int i) {
     snake.restore_y = -1;
 }
 
+// Reports the energy of a stopped snake crossing the warning level or falling below zero.
+void report_energy_drop(int i, int energy) {
+    if (energy == ENERGY_LOW_LEVEL - 1) {
+        report_game_event(i, GameEventKind::energy_low, energy);
+    } else if (energy == -1) {
+        report_game_event(i, GameEventKind::energy_exhausted);
+    }
+}
+
 void update_energy(int i) {
     snake_type& snake = player[i];
     if (snake.blocked_by != TILE_TYPE_EMPTY) {
         if (snake.double_strength <= 0) {
             --snake.energy;
+            report_energy_drop(i, snake.energy);
         }
         snake.restore_x = snake.x;
         snake.restore_y = snake.y;
@@ -183,6 +195,9 @@ void step(int i) {
 
     const unsigned char ahead = get_tile_type(snake.next_x, snake.next_y);
     if (is_obstacle(ahead)) {
+        if (snake.blocked_by == TILE_TYPE_EMPTY) {
+            report_game_event(i, GameEventKind::snake_stopped, ahead);
+        }
         snake.blocked_by = ahead;
     } else {
         snake.blocked_by = TILE_TYPE_EMPTY;
@@ -220,9 +235,11 @@ void take_function_keys() {
         } else if (key == KEY_F5) {
             game_ended = true;
             game_level = static_cast<unsigned char>(std::max(game_level - 1, FIRST_LEVEL));
+            report_game_event(GAME_EVENT_NO_PLAYER, GameEventKind::level_changed, -1);
         } else if (key == KEY_F6) {
             game_ended = true;
             game_level = static_cast<unsigned char>(std::min(game_level + 1, LAST_LEVEL));
+            report_game_event(GAME_EVENT_NO_PLAYER, GameEventKind::level_changed, 1);
         }
     }
 }
@@ -252,6 +269,7 @@ void start_game(int players) {
     }
     game_ended = false;
     game_restart = 0;
+    report_game_event(GAME_EVENT_NO_PLAYER, GameEventKind::game_started, players);
 }
 
 bool play_frame_rules(int players) {
@@ -270,6 +288,7 @@ bool play_frame_rules(int players) {
 bool play_frame(int players) {
     const bool ended = play_frame_rules(players);
     drawScreen(screen);
+    play_sound_events(take_game_events());
     return ended;
 }
 
