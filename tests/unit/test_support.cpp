@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game_events.h"
 #include "keys.h"
 #include "level.h"
 #include "pacing.h"
@@ -82,6 +83,7 @@ void reset_game_state() {
     game_restart = 0;
     process_event_hook = nullptr;
     frame_pacing = false;
+    take_game_events();
 }
 
 void push_key_down(int k) {
