@@ -134,6 +134,10 @@ void toggle_sound() {
     set_sound_muted(!muted);
 }
 
+bool sound_is_muted() {
+    return muted;
+}
+
 void set_sound_muted(bool mute) {
     muted = mute;
 }

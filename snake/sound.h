@@ -18,6 +18,9 @@ void start_sound(bool muted);
 // Sound on when it was off, off when it was on: the M key.
 void toggle_sound();
 
+// True while the sound is off.
+bool sound_is_muted();
+
 // Mutes or unmutes at once; a muted mix is silence, and effects handed over meanwhile are lost.
 void set_sound_muted(bool muted);
 
