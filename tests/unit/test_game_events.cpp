@@ -5,6 +5,7 @@
 #include <ostream>
 #include <vector>
 
+#include "events.h"
 #include "game_events.h"
 #include "keys.h"
 #include "level.h"
@@ -60,6 +61,7 @@ TEST_P(FrameEvents, AreReportedInOrder) {
     c.arrange();
     std::vector<GameEvent> reported;
     for (int frame = 0; frame < c.frames; ++frame) {
+        process_event();
         const bool ended = play_frame_rules(c.players);
         const GameEventList list = take_game_events();
         reported.insert(reported.end(), list.events, list.events + list.count);

@@ -1,4 +1,5 @@
 // Tests of the key queues, fed through real SDL events.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -7,10 +8,11 @@
 #include <iterator>
 #include <vector>
 
+#include "events.h"
 #include "keys.h"
-#include "record.h"
 #include "rules.h"
 #include "sound.h"
+#include "state.h"
 #include "test_support.h"
 
 namespace {
@@ -141,23 +143,27 @@ std::vector<int> keys_told;
 void tell_key(unsigned long /*call*/, int k) {
     keys_told.push_back(k);
 }
+// An observer as the recorder is one: told of every key taken in.
+constexpr key_ops TELLING_OBSERVER = {nullptr, tell_key, nullptr};
+// A source as a replay is one: every real key-down is dropped.
+constexpr key_ops DEAF_SOURCE = {nullptr, nullptr, nullptr};
 
 // M is the program's own key: it toggles the sound and no queue, record or replay sees it.
 TEST(ProgramKeyM, TogglesTheSoundBeforeAnyQueueAndIsNeverTold) {
     reset_game_state();
     set_sound_muted(false);
     keys_told.clear();
-    key_taken_hook = tell_key;
+    key_observer = &TELLING_OBSERVER;
     press_keys({KEY_M, KEY_UP, KEY_M, KEY_M});
-    key_taken_hook = nullptr;
+    key_observer = nullptr;
     EXPECT_TRUE(sound_is_muted());
     EXPECT_EQ(keys_told, std::vector<int>{KEY_UP});
     EXPECT_EQ(take_all(QUEUE_PLAYER_1), std::vector<int>{KEY_UP});
     EXPECT_EQ(take_all(QUEUE_OTHER), std::vector<int>{});
 
-    real_keys_ignored = true;  // a replay: the player's keys are dropped, M still counts
+    key_source = &DEAF_SOURCE;  // a replay: the player's keys are dropped, M still counts
     press_keys({KEY_M});
-    real_keys_ignored = false;
+    key_source = &live_keys;
     EXPECT_FALSE(sound_is_muted());
 }
 
@@ -181,10 +187,7 @@ TEST(ProcessEvent, WindowCloseEndsTheProgramWithStatusOne) {
         {
             reset_game_state();
             push_key_down(KEY_UP);
-            SDL_Event event;
-            std::memset(&event, 0, sizeof event);
-            event.type = SDL_QUIT;
-            SDL_PushEvent(&event);
+            push_window_close();
             process_event();
         },
         ::testing::ExitedWithCode(1), "");
