@@ -63,6 +63,7 @@ struct Voice {
 };
 Voice voices[SOUND_CHANNELS];
 
+// Hands one cue to the mixer without waiting; dropped when the ring is full.
 void push_cue(Cue cue) {
     const unsigned head = ring_head.load(std::memory_order_relaxed);
     if (head - ring_tail.load(std::memory_order_acquire) == RING_SLOTS) {
