@@ -17,6 +17,7 @@
 #include "render.h"
 #include "rules.h"
 #include "shutdown.h"
+#include "sound.h"
 #include "tiles.h"
 #include "window_icon.h"
 
@@ -36,9 +37,9 @@ constexpr TitleLine TITLE_LINES[] = {
 };
 
 constexpr const char* USAGE =
-    "usage: snake [--help] [--version] [--record FILE | --replay FILE [--fast]]\n";
+    "usage: snake [--help] [--version] [--mute] [--record FILE | --replay FILE [--fast]]\n";
 constexpr const char* HELP =
-    "usage: snake [--help] [--version] [--record FILE | --replay FILE [--fast]]\n"
+    "usage: snake [--help] [--version] [--mute] [--record FILE | --replay FILE [--fast]]\n"
     "\n"
     "A tile-graphics snake game for one or two players at one keyboard.\n"
     "\n"
@@ -49,22 +50,26 @@ constexpr const char* HELP =
     "  keypad + - / 3 2    longer or shorter target length (player 1 / player 2)\n"
     "  F5, F6              next game on the level below / above\n"
     "  F10                 back to the title screen\n"
+    "  M                   sound off / on\n"
     "\n"
     "Close the window to quit.\n"
     "\n"
     "  --help              show this help and exit\n"
     "  --version           show the version and exit\n"
+    "  --mute              start with the sound off (M turns it on)\n"
     "  --record FILE       play as usual and write every key taken to the new FILE\n"
     "                      (an existing FILE is never overwritten)\n"
     "  --replay FILE       play the record FILE back; the keyboard is ignored, closing\n"
     "                      the window still ends the program\n"
-    "  --fast              with --replay: play back without waiting between frames\n";
+    "  --fast              with --replay: play back without waiting between frames, and\n"
+    "                      without sound\n";
 
 // What the command line asks for.
 struct Options {
     const char* record_path = nullptr;
     const char* replay_path = nullptr;
     bool fast = false;
+    bool mute = false;
 };
 
 // Reports a command line that cannot be used, message naming the argument; returns the exit
@@ -88,6 +93,7 @@ int parse_options(int argc, char* argv[], Options& options) {
             return write_answer("snake", arg, "snake " SNAKE_VERSION "\n");
         }
         const bool record = std::strcmp(arg, "--record") == 0;
+        const bool fast = std::strcmp(arg, "--fast") == 0;
         if (record || std::strcmp(arg, "--replay") == 0) {
             const char*& path = record ? options.record_path : options.replay_path;
             if (path != nullptr) {
@@ -97,11 +103,12 @@ int parse_options(int argc, char* argv[], Options& options) {
                 return usage_error("a FILE must follow %s", arg);
             }
             path = argv[++i];
-        } else if (std::strcmp(arg, "--fast") == 0) {
-            if (options.fast) {
+        } else if (fast || std::strcmp(arg, "--mute") == 0) {
+            bool& flag = fast ? options.fast : options.mute;
+            if (flag) {
                 return usage_error("option given twice: %s", arg);
             }
-            options.fast = true;
+            flag = true;
         } else {
             return usage_error("unknown argument '%s'", arg);
         }
@@ -165,6 +172,7 @@ bool play_frame(int players) {
     process_event();
     const bool ended = play_frame_rules(players);
     drawScreen(screen);
+    play_sound_events(take_game_events());
     return ended;
 }
 
@@ -250,5 +258,9 @@ int game_main(int argc, char* argv[]) {
         frame_pacing = false;
     }
     start_sdl();
+    // A fast replay outruns the clock, so its sounds would only pile up: it plays silently.
+    if (!options.fast) {
+        start_sound(options.mute);
+    }
     run_game_flow();
 }

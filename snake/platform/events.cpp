@@ -7,15 +7,31 @@
 
 #include "keys.h"
 #include "shutdown.h"
+#include "sound.h"
 
 static_assert(KEY_1 == SDLK_1 && KEY_2 == SDLK_2 && KEY_3 == SDLK_3);
-static_assert(KEY_A == SDLK_a && KEY_D == SDLK_d && KEY_S == SDLK_s && KEY_W == SDLK_w);
+static_assert(KEY_A == SDLK_a && KEY_D == SDLK_d && KEY_M == SDLK_m && KEY_S == SDLK_s &&
+              KEY_W == SDLK_w);
 static_assert(KEY_KP9 == SDLK_KP9 && KEY_KP_MINUS == SDLK_KP_MINUS && KEY_KP_PLUS == SDLK_KP_PLUS);
 static_assert(KEY_UP == SDLK_UP && KEY_DOWN == SDLK_DOWN && KEY_RIGHT == SDLK_RIGHT &&
               KEY_LEFT == SDLK_LEFT);
 static_assert(KEY_F1 == SDLK_F1 && KEY_F2 == SDLK_F2 && KEY_F5 == SDLK_F5 && KEY_F6 == SDLK_F6 &&
               KEY_F10 == SDLK_F10);
 static_assert(KEY_UNKNOWN == SDLK_UNKNOWN && KEY_CODE_LIMIT == SDLK_LAST);
+
+namespace {
+
+// The program's own key M, taken before any key source sees it: toggles the sound. Never
+// recorded, and taken during a replay too. True when k was that key.
+bool take_sound_key(int k) {
+    if (k != KEY_M) {
+        return false;
+    }
+    toggle_sound();
+    return true;
+}
+
+}  // namespace
 
 void process_event() {
     const unsigned long call = ++process_event_calls;
@@ -35,6 +51,9 @@ void process_event() {
                 }
             }
             end_program(1);
+        }
+        if (event.type == SDL_KEYDOWN && take_sound_key(event.key.keysym.sym)) {
+            continue;
         }
         if (event.type == SDL_KEYDOWN && key_source->key_down != nullptr) {
             key_source->key_down(call, event.key.keysym.sym);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "game_events.h"
 #include "level.h"
 #include "rules.h"
 #include "tiles.h"
@@ -130,6 +131,7 @@ void eat_pills(int i) {
     snake_type& snake = player[i];
     for (int slot = 0; slot < pill_num;) {
         if (pill[slot].x == snake.x && pill[slot].y == snake.y) {
+            report_game_event(i, GameEventKind::pill_eaten, pill[slot].type);
             apply_pill(pill[slot].type, snake);
             remove_pill(slot);
             continue;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "game_events.h"
 #include "keys.h"
 #include "level.h"
 #include "pills.h"
@@ -98,11 +99,21 @@ void restore_head_cell(int i) {
     snake.restore_y = -1;
 }
 
+// Reports the energy of a stopped snake crossing the warning level or falling below zero.
+void report_energy_drop(int i, int energy) {
+    if (energy == ENERGY_LOW_LEVEL - 1) {
+        report_game_event(i, GameEventKind::energy_low, energy);
+    } else if (energy == -1) {
+        report_game_event(i, GameEventKind::energy_exhausted);
+    }
+}
+
 void update_energy(int i) {
     snake_type& snake = player[i];
     if (snake.blocked_by != TILE_TYPE_EMPTY) {
         if (snake.double_strength <= 0) {
             --snake.energy;
+            report_energy_drop(i, snake.energy);
         }
         snake.restore_x = snake.x;
         snake.restore_y = snake.y;
@@ -174,6 +185,9 @@ void step(int i) {
 
     const unsigned char ahead = get_tile_type(snake.next_x, snake.next_y);
     if (is_obstacle(ahead)) {
+        if (snake.blocked_by == TILE_TYPE_EMPTY) {
+            report_game_event(i, GameEventKind::snake_stopped, ahead);
+        }
         snake.blocked_by = ahead;
     } else {
         snake.blocked_by = TILE_TYPE_EMPTY;
@@ -206,9 +220,11 @@ void take_function_keys() {
         } else if (key == KEY_F5) {
             game_ended = true;
             game_level = static_cast<unsigned char>(std::max(game_level - 1, FIRST_LEVEL));
+            report_game_event(GAME_EVENT_NO_PLAYER, GameEventKind::level_changed, -1);
         } else if (key == KEY_F6) {
             game_ended = true;
             game_level = static_cast<unsigned char>(std::min(game_level + 1, LAST_LEVEL));
+            report_game_event(GAME_EVENT_NO_PLAYER, GameEventKind::level_changed, 1);
         }
     }
 }
@@ -246,6 +262,7 @@ void start_game(int players) {
     }
     game_ended = false;
     game_restart = 0;
+    report_game_event(GAME_EVENT_NO_PLAYER, GameEventKind::game_started, players);
 }
 
 bool play_frame_rules(int players) {

@@ -321,6 +321,7 @@ const Refusal REFUSALS[] = {
     {"FastWithRecord", {"--record", "@", "--fast"}, nullptr, "--fast works only with --replay"},
     {"RecordWithoutFile", {"--record"}, nullptr, "a FILE must follow --record"},
     {"ReplayTwice", {"--replay", "@", "--replay", "@"}, nullptr, "option given twice: --replay"},
+    {"MuteTwice", {"--mute", "--mute"}, nullptr, "option given twice: --mute"},
     {"MissingRecord", {"--replay", "@"}, nullptr, "@: No such file or directory"},
     {"FolderAsRecord", {"--replay", "@dir"}, nullptr, "@dir: not a snake record"},
     {"EmptyFile", {"--replay", "@"}, "", "@:1: not a snake record"},

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "events.h"
+#include "game_events.h"
 #include "graphics.h"
 #include "keys.h"
 #include "level.h"
@@ -65,6 +66,7 @@ void reset_game_state() {
     }
     restore_start_state();
     frame_pacing = false;
+    take_game_events();
 }
 
 void press_keys(std::initializer_list<int> keys) {

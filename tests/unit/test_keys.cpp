@@ -10,6 +10,9 @@
 
 #include "events.h"
 #include "keys.h"
+#include "rules.h"
+#include "sound.h"
+#include "state.h"
 #include "test_support.h"
 
 namespace {
@@ -134,6 +137,48 @@ TEST(ProcessEvent, IgnoresKeyReleasesAndOtherEventsAndDrainsThemAll) {
     EXPECT_EQ(take_all(QUEUE_OTHER), std::vector<int>{});
     SDL_Event left;
     EXPECT_EQ(SDL_PollEvent(&left), 0) << "an event was left in SDL's queue";
+}
+
+std::vector<int> keys_told;
+void tell_key(unsigned long /*call*/, int k) {
+    keys_told.push_back(k);
+}
+// An observer as the recorder is one: told of every key taken in.
+constexpr key_ops TELLING_OBSERVER = {nullptr, tell_key, nullptr};
+// A source as a replay is one: every real key-down is dropped.
+constexpr key_ops DEAF_SOURCE = {nullptr, nullptr, nullptr};
+
+// M is the program's own key: it toggles the sound and no queue, record or replay sees it.
+TEST(ProgramKeyM, TogglesTheSoundBeforeAnyQueueAndIsNeverTold) {
+    reset_game_state();
+    set_sound_muted(false);
+    keys_told.clear();
+    key_observer = &TELLING_OBSERVER;
+    press_keys({KEY_M, KEY_UP, KEY_M, KEY_M});
+    key_observer = nullptr;
+    EXPECT_TRUE(sound_is_muted());
+    EXPECT_EQ(keys_told, std::vector<int>{KEY_UP});
+    EXPECT_EQ(take_all(QUEUE_PLAYER_1), std::vector<int>{KEY_UP});
+    EXPECT_EQ(take_all(QUEUE_OTHER), std::vector<int>{});
+
+    key_source = &DEAF_SOURCE;  // a replay: the player's keys are dropped, M still counts
+    press_keys({KEY_M});
+    key_source = &live_keys;
+    EXPECT_FALSE(sound_is_muted());
+}
+
+// A game with M pressed in it plays exactly as the same game without: no generator draw.
+TEST(ProgramKeyM, LeavesTheGameAsItIs) {
+    std::uint64_t digests[2] = {};
+    for (const bool with_m : {false, true}) {
+        start_test_game(
+            2, 1,
+            with_m ? std::vector<ScriptedKey>{{3, KEY_M}, {7, KEY_M}} : std::vector<ScriptedKey>{});
+        run_frames(2, 20);
+        digests[with_m ? 1 : 0] = game_state_digest();
+    }
+    EXPECT_EQ(digests[0], digests[1]);
+    EXPECT_FALSE(sound_is_muted());
 }
 
 TEST(ProcessEvent, WindowCloseEndsTheProgramWithStatusOne) {
