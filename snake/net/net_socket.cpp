@@ -154,6 +154,23 @@ int net_accept(int fd) {
     return player;
 }
 
+void net_peer_name(int fd, char (&name)[NET_WHY_LIMIT]) {
+    sockaddr_storage address{};
+    socklen_t size = sizeof address;
+    char host[NI_MAXHOST];
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0 ||
+        getnameinfo(reinterpret_cast<sockaddr*>(&address), size, host, sizeof host, nullptr, 0,
+                    NI_NUMERICHOST) != 0) {
+        snprintf(name, sizeof name, "the other player");
+        return;
+    }
+    // An IPv4 player on the IPv6 socket shows as ::ffff:a.b.c.d; the plain form reads better.
+    const char* shown = std::strncmp(host, "::ffff:", 7) == 0 && std::strchr(host, '.') != nullptr
+                            ? host + 7
+                            : host;
+    snprintf(name, sizeof name, "%.200s", shown);
+}
+
 int net_connect(const char* host, int port, char (&why)[NET_WHY_LIMIT]) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;

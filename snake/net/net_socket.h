@@ -22,6 +22,9 @@ int net_bound_port(int fd);
 // Takes one waiting connection from listening socket fd: its socket, or -1 when none waits.
 int net_accept(int fd);
 
+// Writes the numeric address of the other end of connected socket fd into name.
+void net_peer_name(int fd, char (&name)[NET_WHY_LIMIT]);
+
 // Connects to host (a name or an address) on port, trying each address the name has, in at most
 // NET_CONNECT_TIMEOUT_MS for them all. Returns the socket, or -1 with why filled in.
 int net_connect(const char* host, int port, char (&why)[NET_WHY_LIMIT]);
