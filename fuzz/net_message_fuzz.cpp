@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "net/net_session.h"
+#include "net_session.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Network play messages.
-#include "net/net_protocol.h"
+#include "net_protocol.h"
 
 #include <cinttypes>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // A network play session.
-#include "net/net_session.h"
+#include "net_session.h"
 
 #include <cinttypes>
 #include <cstdarg>

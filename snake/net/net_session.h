@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "net/net_protocol.h"
-#include "net/net_socket.h"
+#include "net_protocol.h"
+#include "net_socket.h"
 
 inline constexpr int NET_KEEP_ALIVE_MS = 1000;
 inline constexpr int NET_SILENCE_MS = 5000;

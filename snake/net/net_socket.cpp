@@ -1,5 +1,5 @@
 // Network play connections.
-#include "net/net_socket.h"
+#include "net_socket.h"
 
 #include <fcntl.h>
 #include <netdb.h>

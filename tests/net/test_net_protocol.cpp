@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "net/net_protocol.h"
-#include "net/net_socket.h"
+#include "net_protocol.h"
+#include "net_socket.h"
 #include "test_support.h"
 
 namespace {

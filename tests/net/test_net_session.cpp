@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "net/net_session.h"
+#include "net_session.h"
 #include "net_test_peer.h"
 #include "test_support.h"
 
