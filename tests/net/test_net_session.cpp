@@ -154,7 +154,16 @@ TEST(Session, ADigestMismatchEndsBothSidesNamingTheCall) {
     }
 }
 
-TEST(Session, TheOtherSidesByeEndsTheSessionAsLeft) {
+// How the joining side goes, and what the host then says.
+struct LeaveCase {
+    const char* name;
+    void (*leave)(NetSession&);
+    const char* host_says;
+};
+
+class Leaving : public ::testing::TestWithParam<LeaveCase> {};
+
+TEST_P(Leaving, EndsTheOtherSidesSessionAsLeft) {
     Side host;
     Side join;
     host.calls = 1000;
@@ -164,28 +173,18 @@ TEST(Session, TheOtherSidesByeEndsTheSessionAsLeft) {
     std::thread host_thread([&host] { play(host); });
     ASSERT_TRUE(net_join(join.s, "127.0.0.1", port, net_now_ms()));
     play(join);
-    net_leave(join.s);
+    GetParam().leave(join.s);
     host_thread.join();
     EXPECT_EQ(host.s.end, NetEnd::left);
-    EXPECT_STREQ(host.s.why, "the other player left the game");
+    EXPECT_STREQ(host.s.why, GetParam().host_says);
     EXPECT_LT(host.last_call, 50u + NET_MAX_DELAY);
 }
 
-TEST(Session, AClosedConnectionEndsTheSessionAsLeft) {
-    Side host;
-    Side join;
-    host.calls = 1000;
-    join.calls = 50;
-    ASSERT_TRUE(net_host(host.s, 0, net_now_ms()));
-    const int port = net_bound_port(host.s.listen_fd);
-    std::thread host_thread([&host] { play(host); });
-    ASSERT_TRUE(net_join(join.s, "127.0.0.1", port, net_now_ms()));
-    play(join);
-    net_drop(join.s);
-    host_thread.join();
-    EXPECT_EQ(host.s.end, NetEnd::left);
-    EXPECT_STREQ(host.s.why, "the other player closed the connection");
-}
+INSTANTIATE_TEST_SUITE_P(Table, Leaving,
+                         ::testing::Values(LeaveCase{"saying bye", net_leave,
+                                                     "the other player left the game"},
+                                           LeaveCase{"closing the connection", net_drop,
+                                                     "the other player closed the connection"}));
 
 // A host session with a hand-driven player that has answered the handshake; delay is the
 // host's.
