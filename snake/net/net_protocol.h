@@ -27,6 +27,7 @@ inline constexpr int NET_PINGS = 4;
 inline constexpr int NET_MIN_DELAY = 2;
 inline constexpr int NET_MAX_DELAY = 30;
 inline constexpr int NET_VERSION_LIMIT = 32;
+inline constexpr int NET_CALLS_PER_SECOND = 60;  // both games pace their calls to this rate
 
 enum class NetSide : std::uint8_t { host, join };
 enum class NetKind : std::uint8_t { hello, ping, pong, start, key, mark, digest, alive, bye };
