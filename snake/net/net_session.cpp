@@ -247,8 +247,10 @@ void handle_running(NetSession& s, const NetMessage& m) {
             }
             return;
         case NetKind::digest:
+            // The other side sends the digest of a call as it begins it, once it has finished
+            // the call before, for which it needed our mark.
             if (m.number % NET_DIGEST_CALLS != 0 || m.number <= s.remote_digest_call ||
-                m.number > s.sent_mark) {
+                m.number > s.sent_mark + 1) {
                 end_session(s, NetEnd::faulty,
                             "a digest for call %lu, which is not the next call of a digest",
                             m.number);
@@ -419,7 +421,7 @@ bool net_call_ready(const NetSession& s) {
 }
 
 void net_send_key(NetSession& s, int code, std::uint64_t now) {
-    if (s.state != NetState::running || s.local_keys_in_call == NET_KEYS_PER_CALL || code < 0 ||
+    if (!net_call_ready(s) || s.local_keys_in_call == NET_KEYS_PER_CALL || code < 0 ||
         code >= NET_KEY_CODE_LIMIT) {
         return;
     }

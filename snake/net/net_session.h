@@ -114,7 +114,8 @@ void net_begin_call(NetSession& s, unsigned long call, std::uint64_t digest, std
 bool net_call_ready(const NetSession& s);
 
 // Schedules a key of our player, taken during the current call, for call + delay and sends it.
-// Past NET_KEYS_PER_CALL keys in one call, the key is dropped.
+// Past NET_KEYS_PER_CALL keys in one call, or in a call that never got the other side's keys,
+// the key is dropped.
 void net_send_key(NetSession& s, int code, std::uint64_t now);
 
 // Takes the keys of the current call, the host's first, into out (room for capacity); returns
