@@ -7,7 +7,7 @@
 
 #include "net_protocol.h"
 #include "net_socket.h"
-#include "test_support.h"
+#include "case_names.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "net_session.h"
 #include "net_test_peer.h"
-#include "test_support.h"
+#include "case_names.h"
 
 namespace {
 

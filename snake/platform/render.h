@@ -7,7 +7,6 @@
 
 inline constexpr int SCREEN_WIDTH = 640;
 inline constexpr int SCREEN_HEIGHT = 480;
-inline constexpr int SCREEN_BPP = 32;
 inline constexpr int TILE_SIZE = 8;
 inline constexpr int COLOR_COUNT = 9;
 

@@ -20,6 +20,12 @@ const unsigned char tile_bit_map[TILE_COUNT][TILE_SIZE][TILE_SIZE] = {
 SDL_Surface* bitMaps[TILE_COUNT];
 int bitMapInitialized[TILE_COUNT];
 
+namespace {
+
+constexpr int SCREEN_BPP = 32;
+
+}  // namespace
+
 void init_screen() {
     screen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BPP, 0);
     if (screen == nullptr) {
