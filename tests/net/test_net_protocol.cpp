@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "case_names.h"
 #include "net_protocol.h"
 #include "net_socket.h"
-#include "case_names.h"
 
 namespace {
 

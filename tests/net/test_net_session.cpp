@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include "case_names.h"
 #include "net_session.h"
 #include "net_test_peer.h"
-#include "case_names.h"
 
 namespace {
 
