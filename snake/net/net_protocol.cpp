@@ -113,7 +113,7 @@ const char* parse_hello(Cursor& c, NetMessage& m) {
         return "hello: 'snake-net PROTOCOL PROGRAM SIDE' was expected";
     }
     const std::size_t length = read_field(c, field);
-    if (!net_is_version_text(field, length)) {
+    if (!is_version_text(field, length)) {
         return "hello: the program version is not 1..32 letters, digits and . + - _ ~";
     }
     std::memcpy(m.version, field, length);
@@ -174,21 +174,6 @@ const char* parse_fields(Cursor& c, NetMessage& m) {
 }
 
 }  // namespace
-
-bool net_is_version_text(const char* text, std::size_t length) {
-    if (length == 0 || length > static_cast<std::size_t>(NET_VERSION_LIMIT)) {
-        return false;
-    }
-    for (std::size_t i = 0; i < length; ++i) {
-        const char ch = text[i];
-        const bool allowed = (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'z') ||
-                             (ch >= 'A' && ch <= 'Z') || std::strchr(".+-_~", ch) != nullptr;
-        if (!allowed || ch == '\0') {
-            return false;
-        }
-    }
-    return true;
-}
 
 int net_format(const NetMessage& m, char (&out)[NET_LINE_LIMIT + 1]) {
     const char* name = kind_name(m.kind);

@@ -4,6 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "keys.h"
+#include "version_text.h"
+
 // Every message is one line of printable ASCII ended by a newline, at most NET_LINE_LIMIT bytes
 // with its newline. Fields are separated by single spaces; numbers are decimal without leading
 // zeros (the digest is 16 lower-case hex digits).
@@ -22,11 +25,12 @@ inline constexpr int NET_PROTOCOL_VERSION = 1;
 inline constexpr int NET_LINE_LIMIT = 64;
 inline constexpr unsigned long NET_MAX_CALL = 4294967295UL;
 inline constexpr unsigned long NET_MAX_PROTOCOL = 999;
-inline constexpr int NET_KEY_CODE_LIMIT = 323;  // SDL 1.2 key symbols are 0..322
+inline constexpr int NET_KEY_CODE_LIMIT = KEY_CODE_LIMIT;
+static_assert(NET_KEY_CODE_LIMIT == 323, "the messages below name the bound");
 inline constexpr int NET_PINGS = 4;
 inline constexpr int NET_MIN_DELAY = 2;
 inline constexpr int NET_MAX_DELAY = 30;
-inline constexpr int NET_VERSION_LIMIT = 32;
+inline constexpr int NET_VERSION_LIMIT = VERSION_TEXT_LIMIT;
 inline constexpr int NET_CALLS_PER_SECOND = 60;  // both games pace their calls to this rate
 
 enum class NetSide : std::uint8_t { host, join };
@@ -50,9 +54,6 @@ int net_format(const NetMessage& message, char (&out)[NET_LINE_LIMIT + 1]);
 // Parses one line of length bytes, its newline removed, into message. Returns null, or what is
 // wrong with the line.
 const char* net_parse(const char* line, std::size_t length, NetMessage& message);
-
-// A program version is 1..NET_VERSION_LIMIT letters, digits and . + - _ ~.
-bool net_is_version_text(const char* text, std::size_t length);
 
 // The delay in calls for a measured round trip of rtt_ms milliseconds: one call more than the
 // frames that a one-way trip lasts, at least NET_MIN_DELAY and at most NET_MAX_DELAY.

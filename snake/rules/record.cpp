@@ -12,6 +12,7 @@
 
 #include "keys.h"
 #include "state.h"
+#include "version_text.h"
 
 void (*game_end_hook)() = nullptr;
 
@@ -20,7 +21,6 @@ namespace {
 constexpr const char* FORMAT_NAME = "snake-record";
 static_assert(KEY_CODE_LIMIT == 323, "the messages below name the bound");
 constexpr int LINE_LIMIT = 64;  // longer lines are damaged
-constexpr int VERSION_LIMIT = 32;
 constexpr int NUMBER_DIGITS_LIMIT = 10;
 constexpr int DIGEST_DIGITS = 16;  // a mark's digest: 16 lower-case hexadecimal digits
 
@@ -295,20 +295,6 @@ const char* parse_event_line(const char* p, int version, RecordLine& line) {
     return nullptr;
 }
 
-// A version is 1..VERSION_LIMIT characters of letters, digits and . + - _ ~.
-bool is_version_text(const char* text) {
-    size_t n = 0;
-    for (; text[n] != '\0'; ++n) {
-        const char c = text[n];
-        const bool allowed = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
-                             (c >= 'A' && c <= 'Z') || std::strchr(".+-_~", c) != nullptr;
-        if (!allowed || n == VERSION_LIMIT) {
-            return false;
-        }
-    }
-    return n > 0;
-}
-
 // Reads the next line of in into line without its newline. Returns 1 for a line, 0 at the end
 // of the file, -1 for a line that is too long, unterminated or holds a NUL byte.
 int read_line(FILE* in, char (&line)[LINE_LIMIT + 2]) {
@@ -355,7 +341,7 @@ bool read_header(FILE* in, const char* path) {
     }
     replay_version = static_cast<int>(version);
     if (read_line(in, line) != 1 || std::strncmp(line, "program ", 8) != 0 ||
-        !is_version_text(line + 8)) {
+        !is_version_text(line + 8, std::strlen(line + 8))) {
         return refuse(path, 2, "damaged line: 'program VERSION' was expected");
     }
     snprintf(replay_program, sizeof replay_program, "%s", line + 8);
@@ -438,7 +424,7 @@ bool begin_recording(const char* path) {
     record_base = process_event_calls;
     recorded_keys = 0;
     recorded_bytes = 0;
-    char header[LINE_LIMIT + VERSION_LIMIT];
+    char header[LINE_LIMIT + VERSION_TEXT_LIMIT];
     snprintf(header, sizeof header, "%s %d\nprogram %s\n", FORMAT_NAME, RECORD_FORMAT_VERSION,
              SNAKE_VERSION);
     write_record_line(header);
