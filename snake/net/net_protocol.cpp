@@ -85,12 +85,21 @@ struct KindName {
     const char* name;
 };
 constexpr KindName KIND_NAMES[] = {
-    {NetKind::hello, NET_PROTOCOL_NAME}, {NetKind::ping, "ping"},   {NetKind::pong, "pong"},
-    {NetKind::start, "start"},           {NetKind::key, "key"},     {NetKind::mark, "mark"},
-    {NetKind::digest, "digest"},         {NetKind::alive, "alive"}, {NetKind::bye, "bye"},
+    {NetKind::hello, NET_PROTOCOL_NAME},
+    {NetKind::ping, "ping"},
+    {NetKind::pong, "pong"},
+    {NetKind::start, "start"},
+    {NetKind::key, "key"},
+    {NetKind::mark, "mark"},
+    {NetKind::digest, "digest"},
+    {NetKind::differ, "differ"},
+    {NetKind::alive, "alive"},
+    {NetKind::bye, "bye"},
 };
 
-const char* kind_name(NetKind kind) {
+}  // namespace
+
+const char* net_kind_name(NetKind kind) {
     for (const KindName& k : KIND_NAMES) {
         if (k.kind == kind) {
             return k.name;
@@ -98,6 +107,8 @@ const char* kind_name(NetKind kind) {
     }
     return "";
 }
+
+namespace {
 
 const char* side_name(NetSide side) {
     return side == NetSide::host ? "host" : "join";
@@ -151,6 +162,7 @@ const char* parse_fields(Cursor& c, NetMessage& m) {
         case NetKind::key:
         case NetKind::mark:
         case NetKind::digest:
+        case NetKind::differ:
             if (!read_number(c, NET_MAX_CALL, m.number) || m.number == 0) {
                 return "the call number is not 1..4294967295";
             }
@@ -176,7 +188,7 @@ const char* parse_fields(Cursor& c, NetMessage& m) {
 }  // namespace
 
 int net_format(const NetMessage& m, char (&out)[NET_LINE_LIMIT + 1]) {
-    const char* name = kind_name(m.kind);
+    const char* name = net_kind_name(m.kind);
     int n = 0;
     switch (m.kind) {
         case NetKind::hello:
@@ -187,6 +199,7 @@ int net_format(const NetMessage& m, char (&out)[NET_LINE_LIMIT + 1]) {
         case NetKind::pong:
         case NetKind::start:
         case NetKind::mark:
+        case NetKind::differ:
             n = snprintf(out, sizeof out, "%s %lu\n", name, m.number);
             break;
         case NetKind::key:

@@ -16,6 +16,7 @@
 //   key CALL CODE                     a key of the sender's player, for call CALL
 //   mark CALL                         the sender's keys for every call up to CALL are all sent
 //   digest CALL HEX                   the sender's state digest at the start of call CALL
+//   differ CALL                       the sender found that the digests of call CALL differ
 //   alive                             keep-alive, sent when nothing else was sent for a second
 //   bye                               the sender leaves the session
 // The hello line keeps this shape in every protocol version, so that two versions can tell
@@ -34,7 +35,18 @@ inline constexpr int NET_VERSION_LIMIT = VERSION_TEXT_LIMIT;
 inline constexpr int NET_CALLS_PER_SECOND = 60;  // both games pace their calls to this rate
 
 enum class NetSide : std::uint8_t { host, join };
-enum class NetKind : std::uint8_t { hello, ping, pong, start, key, mark, digest, alive, bye };
+enum class NetKind : std::uint8_t {
+    hello,
+    ping,
+    pong,
+    start,
+    key,
+    mark,
+    digest,
+    differ,
+    alive,
+    bye
+};
 
 // One message. Which fields count depends on kind: number is the protocol version (hello), the
 // sequence number (ping, pong), the delay (start) or the call (key, mark, digest).
@@ -46,6 +58,9 @@ struct NetMessage {
     NetSide side = NetSide::host;
     char version[NET_VERSION_LIMIT + 1] = {};
 };
+
+// The word that starts a message of kind ("snake-net" for the hello).
+const char* net_kind_name(NetKind kind);
 
 // Writes message as one line, newline included, into out and returns its length. The fields
 // must keep the bounds that net_parse checks.

@@ -9,6 +9,7 @@
 namespace {
 
 constexpr const char* PROGRAM_VERSION = SNAKE_VERSION;
+constexpr const char* CONNECTION_CLOSED = "the other player closed the connection";
 
 // Ends the session with end and the reason. A host that is still shaking hands goes back to
 // waiting for another player instead, noting the reason for the program to report.
@@ -35,7 +36,7 @@ void flush(NetSession& s) {
     while (s.fd >= 0 && s.out_used > 0) {
         const long sent = net_send_some(s.fd, s.out, s.out_used);
         if (sent < 0) {
-            end_session(s, NetEnd::left, "the connection to the other player was closed");
+            end_session(s, NetEnd::left, "%s", CONNECTION_CLOSED);
             return;
         }
         if (sent == 0) {
@@ -114,6 +115,8 @@ void begin_running(NetSession& s, int delay) {
 void check_digests(NetSession& s) {
     if (s.local_digest_call != 0 && s.local_digest_call == s.remote_digest_call &&
         s.local_digest != s.remote_digest) {
+        // The other side may not have reached the call yet: it learns it from us.
+        send_simple(s, NetKind::differ, s.local_digest_call, net_now_ms());
         end_session(s, NetEnd::mismatch,
                     "the two games differ at call %lu: state digest %016" PRIx64
                     " here, %016" PRIx64 " there",
@@ -143,12 +146,6 @@ int pop_keys(NetKeyList& list, unsigned long call, int* out, int n, int capacity
     return n;
 }
 
-const char* kind_text(NetKind kind) {
-    constexpr const char* NAMES[] = {"hello", "ping",   "pong",  "start", "key",
-                                     "mark",  "digest", "alive", "bye"};
-    return NAMES[static_cast<int>(kind)];
-}
-
 void handle_hello(NetSession& s, const NetMessage& m, std::uint64_t now) {
     if (m.side == s.side) {
         end_session(s, NetEnd::faulty, "the other side also says it is the %s",
@@ -173,7 +170,7 @@ void handle_hello(NetSession& s, const NetMessage& m, std::uint64_t now) {
 void handle_handshake(NetSession& s, const NetMessage& m, std::uint64_t now) {
     if (!s.hello_received) {
         if (m.kind != NetKind::hello) {
-            end_session(s, NetEnd::faulty, "'%s' came before the hello", kind_text(m.kind));
+            end_session(s, NetEnd::faulty, "'%s' came before the hello", net_kind_name(m.kind));
             return;
         }
         handle_hello(s, m, now);
@@ -202,8 +199,8 @@ void handle_handshake(NetSession& s, const NetMessage& m, std::uint64_t now) {
         begin_running(s, static_cast<int>(m.number));
         return;
     }
-    end_session(s, NetEnd::faulty, "unexpected '%s %lu' during the handshake", kind_text(m.kind),
-                m.number);
+    end_session(s, NetEnd::faulty, "unexpected '%s %lu' during the handshake",
+                net_kind_name(m.kind), m.number);
 }
 
 // Checks that a key or mark for call fits the schedule: the next call whose keys are open, and
@@ -260,8 +257,18 @@ void handle_running(NetSession& s, const NetMessage& m) {
             s.remote_digest = m.digest;
             check_digests(s);
             return;
+        case NetKind::differ:
+            if (m.number % NET_DIGEST_CALLS != 0 || m.number > s.sent_mark + 1) {
+                end_session(s, NetEnd::faulty, "'differ' for call %lu, which has no digest",
+                            m.number);
+                return;
+            }
+            end_session(s, NetEnd::mismatch,
+                        "the two games differ at call %lu, as the other side found", m.number);
+            return;
         default:
-            end_session(s, NetEnd::faulty, "unexpected '%s' during the game", kind_text(m.kind));
+            end_session(s, NetEnd::faulty, "unexpected '%s' during the game",
+                        net_kind_name(m.kind));
             return;
     }
 }
@@ -373,7 +380,7 @@ void net_poll(NetSession& s, std::uint64_t now) {
     while (s.fd >= 0 && (s.state == NetState::handshake || s.state == NetState::running)) {
         const long got = net_receive_some(s.fd, data, sizeof data);
         if (got < 0) {
-            end_session(s, NetEnd::left, "the other player closed the connection");
+            end_session(s, NetEnd::left, "%s", CONNECTION_CLOSED);
             return;
         }
         if (got == 0) {

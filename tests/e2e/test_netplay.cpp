@@ -125,10 +125,12 @@ class NetworkGame : public ::testing::Test {
             << host.window_title();
     }
 
-    void start_join(const std::vector<std::string>& env = {}) {
-        ASSERT_TRUE(
-            join.start(SNAKE_PROGRAM, env,
-                       {"--join", "127.0.0.1:" + std::to_string(port), "--record", join_record()}));
+    // Starts the joining game on the host's port of host_name.
+    void start_join(const std::vector<std::string>& env = {},
+                    const std::string& host_name = "127.0.0.1") {
+        ASSERT_TRUE(join.start(
+            SNAKE_PROGRAM, env,
+            {"--join", host_name + ":" + std::to_string(port), "--record", join_record()}));
     }
 
     // Starts both and waits until both say they are connected.
@@ -182,6 +184,18 @@ TEST_F(NetworkGame, OnePlayerGameTheHostPlaysAndTheOtherWatches) {
     press(host, {"F1"});
     press(host, {"Up", "Left", "KP_Add"});
     press(join, {"Up", "w", "3"});  // player 2 is not in this game: the keys are only queued
+    std::this_thread::sleep_for(PLAY_TIME);
+    end_by_closing(join, host);
+}
+
+TEST_F(NetworkGame, JoinsOverIpv6) {
+    ASSERT_NO_FATAL_FAILURE(start_host());
+    ASSERT_NO_FATAL_FAILURE(start_join({}, "[::1]"));
+    EXPECT_TRUE(caption_shows(join, "connected to [::1]:" + std::to_string(port)))
+        << join.window_title();
+    EXPECT_TRUE(caption_shows(host, "connected to ::1")) << host.window_title();
+    press(join, {"F2"});
+    press(join, {"Up"});
     std::this_thread::sleep_for(PLAY_TIME);
     end_by_closing(join, host);
 }

@@ -299,6 +299,8 @@ INSTANTIATE_TEST_SUITE_P(
                     [](int) { return std::string("snake-net 1 1.0.0 join\n"); }, "unexpected"},
         HostileCase{"digest off its calls",
                     [](int) { return std::string("digest 7 0000000000000000\n"); }, "digest"},
+        HostileCase{"differ off the digests' calls", [](int) { return std::string("differ 7\n"); },
+                    "which has no digest"},
         HostileCase{"digest of a call not reached",
                     [](int) { return std::string("digest 600 0000000000000000\n"); }, "digest"}));
 
