@@ -8,6 +8,14 @@
 #include "net_protocol.h"
 #include "net_socket.h"
 
+// The schedule. Calls are counted from 1, the first call after the session began. A key that
+// a side takes in during call N is sent at once for call N + delay; at the start of call N + 1
+// the side marks call N + delay complete. Calls 1 .. delay hold no keys. Before each call both
+// sides wait for the other's mark of it, then feed that call's keys, the host's first, so both
+// games take the same keys in the same calls. Every check of a message follows from this: a
+// key or mark is for the call after the last mark, never further ahead than the other side can
+// be with the marks we sent, and a digest comes at most one call after our last mark.
+
 inline constexpr int NET_KEEP_ALIVE_MS = 1000;
 inline constexpr int NET_SILENCE_MS = 5000;
 inline constexpr int NET_KEYS_PER_CALL = 16;  // a side's keys for one call; later ones are dropped
