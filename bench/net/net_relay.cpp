@@ -8,13 +8,14 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "net_socket.h"
 
 namespace {
 
@@ -38,13 +39,6 @@ struct Direction {
 };
 
 Direction ways[2];
-
-std::uint64_t now_ms() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<std::uint64_t>(t.tv_sec) * 1000U +
-           static_cast<std::uint64_t>(t.tv_nsec) / 1000000U;
-}
 
 sockaddr_in loopback(int port) {
     sockaddr_in a{};
@@ -70,7 +64,7 @@ bool take(Direction& d, int delay_ms) {
         return false;
     }
     c.length = static_cast<int>(n);
-    c.due_ms = now_ms() + static_cast<std::uint64_t>(delay_ms);
+    c.due_ms = net_now_ms() + static_cast<std::uint64_t>(delay_ms);
     ++d.count;
     d.bytes += static_cast<std::uint64_t>(n);
     return true;
@@ -78,7 +72,7 @@ bool take(Direction& d, int delay_ms) {
 
 // Writes every chunk that is due; false when the side is gone.
 bool pass_on(Direction& d) {
-    while (d.count > 0 && d.chunks[d.first].due_ms <= now_ms()) {
+    while (d.count > 0 && d.chunks[d.first].due_ms <= net_now_ms()) {
         const Chunk& c = d.chunks[d.first];
         int done = 0;
         while (done < c.length) {
@@ -101,7 +95,7 @@ int next_due(const Direction& d) {
         return -1;
     }
     const std::uint64_t due = d.chunks[d.first].due_ms;
-    const std::uint64_t now = now_ms();
+    const std::uint64_t now = net_now_ms();
     return due > now ? static_cast<int>(due - now) : 0;
 }
 
