@@ -36,6 +36,7 @@ struct Stats {
     unsigned long late_frames_before = 0;  // late_frames at STATS_FROM_CALL
     unsigned long long_waits = 0;          // waits for the other side longer than a frame
     std::uint64_t longest_wait_ms = 0;
+    bool centred = false;  // the host has held back once
 };
 Stats stats;
 
@@ -118,6 +119,22 @@ void end_session(unsigned long call) {
     queue_key(KEY_F10);
 }
 
+// After its first wait longer than a frame (at the start, while the joining program opens its
+// window), the host runs exactly at the edge of what the delay allows: the other side's marks
+// come just in time and any jitter makes it wait again. Holding back once by the slack, delay - 1
+// frames less a one-way trip, puts both sides in the middle.
+void hold_back_once(std::uint64_t waited) {
+    if (session.side != NetSide::host || stats.centred || waited <= FRAME_MS) {
+        return;
+    }
+    stats.centred = true;
+    const long slack_ms =
+        (session.delay - 1) * 1000L / NET_CALLS_PER_SECOND - (session.round_trip_ms + 1) / 2;
+    if (slack_ms > 0) {
+        SDL_Delay(static_cast<Uint32>(slack_ms));
+    }
+}
+
 // Waits until the other side's keys for the current call are here, reading the other side all
 // the while. Returns early when the window is closed: process_event then ends the program.
 void wait_for_other_side() {
@@ -131,10 +148,11 @@ void wait_for_other_side() {
         net_wait(session, WAIT_SLICE_MS);
         net_poll(session, net_now_ms());
     }
+    const std::uint64_t waited = net_now_ms() - start;
+    hold_back_once(waited);
     if (stats.calls < STATS_FROM_CALL) {
         return;
     }
-    const std::uint64_t waited = net_now_ms() - start;
     if (waited > FRAME_MS) {
         ++stats.long_waits;
     }

@@ -1,7 +1,7 @@
 // A delaying relay on the loopback interface, for the network play benchmark: takes one
 // connection on 127.0.0.1:LISTEN, connects to 127.0.0.1:TARGET and passes the bytes on in both
-// directions, each chunk held back DELAY milliseconds. Ends when either side closes, printing
-// the bytes passed each way.
+// directions, each chunk held back DELAY milliseconds. Says "relay: listening" once it listens;
+// ends when either side closes, printing the bytes passed each way.
 //   usage: net_relay LISTEN TARGET DELAY
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -118,6 +118,8 @@ int main(int argc, char* argv[]) {
         perror("net_relay: listen");
         return 1;
     }
+    puts("relay: listening");  // the benchmark starts the joining game once it reads this
+    fflush(stdout);
     const int player = accept(listener, nullptr, nullptr);
     close(listener);
     const int host = socket(AF_INET, SOCK_STREAM, 0);
