@@ -10,6 +10,8 @@
 #include "events.h"
 #include "keys.h"
 #include "level.h"
+#include "net_socket.h"
+#include "netplay.h"
 #include "pacing.h"
 #include "presentation.h"
 #include "program_io.h"
@@ -37,11 +39,13 @@ constexpr TitleLine TITLE_LINES[] = {
 };
 
 constexpr const char* USAGE =
-    "usage: snake [--help] [--version] [--mute] [--record FILE | --replay FILE [--fast]]\n";
+    "usage: snake [--help] [--version] [--mute] [--record FILE | --replay FILE [--fast]]\n"
+    "       snake [--mute] [--record FILE] (--host [PORT] | --join HOST[:PORT])\n";
 constexpr const char* HELP =
     "usage: snake [--help] [--version] [--mute] [--record FILE | --replay FILE [--fast]]\n"
+    "       snake [--mute] [--record FILE] (--host [PORT] | --join HOST[:PORT])\n"
     "\n"
-    "A tile-graphics snake game for one or two players at one keyboard.\n"
+    "A tile-graphics snake game for one or two players at one keyboard, or on two machines.\n"
     "\n"
     "  F1, F2              on the title screen: one-player or two-player game\n"
     "  arrow keys          steer player 1\n"
@@ -62,7 +66,11 @@ constexpr const char* HELP =
     "  --replay FILE       play the record FILE back; the keyboard is ignored, closing\n"
     "                      the window still ends the program\n"
     "  --fast              with --replay: play back without waiting between frames, and\n"
-    "                      without sound\n";
+    "                      without sound\n"
+    "  --host [PORT]       wait for one player to join over the network on TCP PORT\n"
+    "                      (default 7650); the host plays player 1\n"
+    "  --join HOST[:PORT]  join the game hosted on HOST (a name, an IPv4 address or an\n"
+    "                      [IPv6 address]) as player 2; both must run the same version\n";
 
 // What the command line asks for.
 struct Options {
@@ -70,7 +78,15 @@ struct Options {
     const char* replay_path = nullptr;
     bool fast = false;
     bool mute = false;
+    bool host = false;
+    int host_port = NET_DEFAULT_PORT;
+    const char* join_address = nullptr;
 };
+
+// True when the command line asks for a network game.
+bool network_game(const Options& options) {
+    return options.host || options.join_address != nullptr;
+}
 
 // Reports a command line that cannot be used, message naming the argument; returns the exit
 // status for it.
@@ -103,6 +119,24 @@ int parse_options(int argc, char* argv[], Options& options) {
                 return usage_error("a FILE must follow %s", arg);
             }
             path = argv[++i];
+        } else if (std::strcmp(arg, "--host") == 0) {
+            if (options.host) {
+                return usage_error("option given twice: %s", arg);
+            }
+            options.host = true;
+            // An optional port: the next argument when it is a number.
+            if (i + 1 < argc && argv[i + 1][0] >= '0' && argv[i + 1][0] <= '9' &&
+                !net_parse_port(argv[++i], false, options.host_port)) {
+                return usage_error("the port of --host is not 1..65535: %s", argv[i]);
+            }
+        } else if (std::strcmp(arg, "--join") == 0) {
+            if (options.join_address != nullptr) {
+                return usage_error("option given twice: %s", arg);
+            }
+            if (i + 1 == argc) {
+                return usage_error("HOST[:PORT] must follow %s", arg);
+            }
+            options.join_address = argv[++i];
         } else if (fast || std::strcmp(arg, "--mute") == 0) {
             bool& flag = fast ? options.fast : options.mute;
             if (flag) {
@@ -115,6 +149,12 @@ int parse_options(int argc, char* argv[], Options& options) {
     }
     if (options.record_path != nullptr && options.replay_path != nullptr) {
         return usage_error("%s cannot be used together with --replay", "--record");
+    }
+    if (options.host && options.join_address != nullptr) {
+        return usage_error("%s cannot be used together with --join", "--host");
+    }
+    if (network_game(options) && options.replay_path != nullptr) {
+        return usage_error("%s cannot be used together with --host or --join", "--replay");
     }
     if (options.fast && options.replay_path == nullptr) {
         return usage_error("%s works only with --replay", "--fast");
@@ -248,7 +288,23 @@ int game_main(int argc, char* argv[]) {
         return status;
     }
     // Records are opened and checked before SDL starts, so a refused one opens no window.
-    if (options.record_path != nullptr && !begin_recording(options.record_path)) {
+    // A network game's record begins with its session.
+    const bool network = network_game(options);
+    if (network && options.record_path != nullptr && !record_can_begin(options.record_path)) {
+        return 2;
+    }
+    if (options.host) {
+        if (const int status = netplay_host(options.host_port, options.record_path); status >= 0) {
+            return status;
+        }
+    }
+    if (options.join_address != nullptr) {
+        if (const int status = netplay_join(options.join_address, options.record_path);
+            status >= 0) {
+            return status;
+        }
+    }
+    if (!network && options.record_path != nullptr && !begin_recording(options.record_path)) {
         return 2;
     }
     if (options.replay_path != nullptr && !begin_replay(options.replay_path)) {
@@ -261,6 +317,9 @@ int game_main(int argc, char* argv[]) {
     // A fast replay outruns the clock, so its sounds would only pile up: it plays silently.
     if (!options.fast) {
         start_sound(options.mute);
+    }
+    if (network) {
+        netplay_show_caption();
     }
     run_game_flow();
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 bool frame_pacing = true;
+unsigned long late_frames = 0;
 
 namespace {
 
@@ -33,6 +34,9 @@ void wait_for_next_frame() {
     if (ahead > 0) {
         SDL_Delay(static_cast<Uint32>(ahead));
     } else {
+        if (ahead < 0) {
+            ++late_frames;
+        }
         schedule_start = now;
         frames_scheduled = 0;
     }

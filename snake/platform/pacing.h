@@ -9,6 +9,9 @@ inline constexpr int CLEARING_PAUSE_MS = 40;
 // back to back; the program never does.
 extern bool frame_pacing;
 
+// How many frames found their time slot already past when they came (a late frame).
+extern unsigned long late_frames;
+
 // Waits, sleeping, until the time slot of the next frame has come. A frame that comes late
 // runs at once and the schedule starts again from it, so late frames never burst to catch up.
 void wait_for_next_frame();

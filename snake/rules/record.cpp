@@ -15,6 +15,7 @@
 #include "keys.h"
 #include "program_io.h"
 #include "state.h"
+#include "version_text.h"
 
 void (*game_end_hook)() = nullptr;
 
@@ -23,7 +24,6 @@ namespace {
 constexpr const char* FORMAT_NAME = "snake-record";
 static_assert(KEY_CODE_LIMIT == 323, "the messages below name the bound");
 constexpr int LINE_LIMIT = 64;  // longer lines are damaged
-constexpr int VERSION_LIMIT = 32;
 constexpr int NUMBER_DIGITS_LIMIT = 10;
 constexpr const char* NOT_A_RECORD_FILE =
     "not a snake record (not a regular file of at most 64 MiB)";
@@ -128,16 +128,27 @@ void record_key(unsigned long call, int k) {
     write_record_line(line);
 }
 
-// Appends the window close of call, the last line of the record.
-void record_close(unsigned long call) {
+// Appends the last line of the record, word and call, and stops recording.
+void record_last_line(unsigned long call, const char* word) {
     const unsigned long n = recorded_call(call);
     if (n == 0) {
         return;
     }
     char line[LINE_LIMIT];
-    snprintf(line, sizeof line, "close %lu\n", n);
+    snprintf(line, sizeof line, "%s %lu\n", word, n);
     write_record_line(line);
     end_recording();
+}
+
+// Appends the window close of call, the last line of the record.
+void record_close(unsigned long call) {
+    record_last_line(call, "close");
+}
+
+// Says that path cannot become a record because it exists; false.
+bool refuse_existing_record(const char* path) {
+    fprintf(stderr, "snake: %s: already exists; a record never overwrites a file\n", path);
+    return false;
 }
 
 // The recorder watches whatever the key source is.
@@ -170,7 +181,8 @@ RecordedMark replay_marks[REPLAY_MARK_SLOTS];
 int replay_mark_count = 0;
 int replay_mark_cursor = 0;
 unsigned long replay_last_call = 0;  // the last call the record names
-bool replay_has_close = false;
+bool replay_has_close = false;       // the record ends with its close or its leave line
+bool replay_left = false;            // with its leave line: a network game ended there
 unsigned long replay_base = 0;
 char replay_path[PATH_LIMIT];
 
@@ -203,14 +215,21 @@ int replay_call_started(unsigned long call) {
         take_key(call, replay_keys[replay_cursor].code);
         ++replay_cursor;
     }
-    return replay_has_close && n == replay_last_call ? 1 : RUN_GOES_ON;
+    if (replay_has_close && n == replay_last_call) {
+        if (replay_left) {
+            fprintf(stderr, "snake: %s: the network game ended at call %lu; the record ends here\n",
+                    replay_path, n);
+        }
+        return 1;
+    }
+    return RUN_GOES_ON;
 }
 
 // A replay is the key source; it has no key_down, so real key-downs are dropped.
 constexpr key_ops REPLAY = {replay_call_started, nullptr, nullptr};
 
 // What one line of a record says.
-enum class LineKind { key, call, close };
+enum class LineKind { key, call, close, leave };
 struct RecordLine {
     LineKind kind;
     unsigned long call;
@@ -274,10 +293,12 @@ const char* parse_event_line(const char* p, int version, RecordLine& line) {
         line.kind = LineKind::call;
     } else if (read_word(p, "close")) {
         line.kind = LineKind::close;
+    } else if (marks_digests && read_word(p, "leave")) {
+        line.kind = LineKind::leave;
     } else {
         return marks_digests
-                   ? "damaged line: 'key CALL CODE', 'call CALL DIGEST' or 'close CALL' was "
-                     "expected"
+                   ? "damaged line: 'key CALL CODE', 'call CALL DIGEST', 'close CALL' or "
+                     "'leave CALL' was expected"
                    : "damaged line: 'key CALL CODE', 'call CALL' or 'close CALL' was expected";
     }
     unsigned long call = 0;
@@ -306,20 +327,6 @@ const char* parse_event_line(const char* p, int version, RecordLine& line) {
     line.code = static_cast<int>(code);
     line.digest = digest;
     return nullptr;
-}
-
-// A version is 1..VERSION_LIMIT characters of letters, digits and . + - _ ~.
-bool is_version_text(const char* text) {
-    size_t n = 0;
-    for (; text[n] != '\0'; ++n) {
-        const char c = text[n];
-        const bool allowed = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
-                             (c >= 'A' && c <= 'Z') || std::strchr(".+-_~", c) != nullptr;
-        if (!allowed || n == VERSION_LIMIT) {
-            return false;
-        }
-    }
-    return n > 0;
 }
 
 // What read_line found.
@@ -361,7 +368,7 @@ LineRead read_line(FILE* in, char (&line)[LINE_LIMIT + 2]) {
 // " 0") or a mark's digest (zeros) only extends text, so a completion that parses proves it.
 bool starts_event_line(const char* text, int version) {
     const size_t n = std::strlen(text);
-    for (const char* word : {"key ", "call ", "close "}) {
+    for (const char* word : {"key ", "call ", "close ", "leave "}) {
         if (std::strncmp(text, word, n) == 0) {
             return true;
         }
@@ -422,7 +429,7 @@ bool read_header(FILE* in, const char* path) {
     }
     replay_version = static_cast<int>(version);
     if (read_line(in, line) != LineRead::line || std::strncmp(line, "program ", 8) != 0 ||
-        !is_version_text(line + 8)) {
+        !is_version_text(line + 8, std::strlen(line + 8))) {
         return refuse(path, 2, "damaged line: 'program VERSION' was expected");
     }
     snprintf(replay_program, sizeof replay_program, "%s", line + 8);
@@ -469,8 +476,9 @@ bool read_events(FILE* in, const char* path) {
             return refuse(path, line_number, "damaged record: the call number goes back");
         }
         replay_last_call = line.call;
-        if (line.kind == LineKind::close) {
+        if (line.kind == LineKind::close || line.kind == LineKind::leave) {
             replay_has_close = true;
+            replay_left = line.kind == LineKind::leave;
         } else if (line.kind == LineKind::key) {
             if (replay_key_count == RECORD_MAX_KEYS) {
                 return refuse(path, line_number, "the record holds more keys than a record can");
@@ -498,7 +506,7 @@ bool begin_recording(const char* path) {
     const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         if (errno == EEXIST) {
-            fprintf(stderr, "snake: %s: already exists; a record never overwrites a file\n", path);
+            refuse_existing_record(path);
         } else {
             fprintf(stderr, "snake: %s: cannot create the record: %s\n", path,
                     std::strerror(errno));
@@ -518,7 +526,7 @@ bool begin_recording(const char* path) {
     if (!discard_registered) {
         discard_registered = atexit(discard_unplayed_record) == 0;
     }
-    char header[LINE_LIMIT + VERSION_LIMIT];
+    char header[LINE_LIMIT + VERSION_TEXT_LIMIT];
     snprintf(header, sizeof header, "%s %d\nprogram %s\n", FORMAT_NAME, RECORD_FORMAT_VERSION,
              SNAKE_VERSION);
     write_record_line(header);
@@ -561,6 +569,7 @@ bool begin_replay(const char* path) {
     replay_mark_cursor = 0;
     replay_last_call = 0;
     replay_has_close = false;
+    replay_left = false;
     const bool good = read_header(in, path) && read_events(in, path);
     fclose(in);
     if (!good) {
@@ -575,5 +584,16 @@ bool begin_replay(const char* path) {
 void note_game_end() {
     if (game_end_hook != nullptr) {
         game_end_hook();
+    }
+}
+
+bool record_can_begin(const char* path) {
+    struct stat info {};
+    return lstat(path, &info) != 0 || refuse_existing_record(path);
+}
+
+void record_network_end(unsigned long call) {
+    if (record_fd >= 0) {
+        record_last_line(call, "leave");
     }
 }

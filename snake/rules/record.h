@@ -11,6 +11,7 @@
 //   call CALL DIGEST      the run reached call CALL (written every RECORD_MARK_CALLS calls), with
 //                         game_state_digest at its start as 16 lower-case hexadecimal digits
 //   close CALL            the window was closed in call CALL; the last line of a whole record
+//   leave CALL            the network game ended in call CALL; the last line of its record
 // Call numbers never decrease from one line to the next. A record without its close line (the
 // recorded run was killed, or the recorder had to stop) replays up to the call of its last line;
 // so does one whose last line lacks its newline but starts a valid line (the run stopped while
@@ -33,6 +34,14 @@ inline constexpr long RECORD_MAX_BYTES = 64L << 20;
 // returns false, leaving no file. When the program ends before its next process_event call, the
 // record is removed again: a run without a frame leaves no record.
 bool begin_recording(const char* path);
+
+// False, after saying so on standard error, when path exists already and so cannot become a
+// record; begin_recording checks again when it creates the file.
+bool record_can_begin(const char* path);
+
+// Ends the record of a network game that ended in call with its leave line; a replay ends at
+// that call with status 1 and a note. Nothing when no record is being written.
+void record_network_end(unsigned long call);
 
 // Closes the record and stops recording.
 void end_recording();

@@ -78,8 +78,9 @@ Window find_game_window(Display* display) {
         char* name = nullptr;
         if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
             XWindowAttributes attributes;
-            if (std::strcmp(name, "Snake") == 0 &&
-                XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+            const bool snake = std::strncmp(name, "Snake", 5) == 0 &&
+                               (name[5] == '\0' || std::strncmp(name + 5, " - ", 3) == 0);
+            if (snake && XGetWindowAttributes(display, children[i], &attributes) != 0 &&
                 attributes.map_state == IsViewable) {
                 found = children[i];
             }
@@ -204,7 +205,8 @@ void XServer::stop() {
     pid = -1;
 }
 
-bool GameSession::start(const std::string& game_path, const std::vector<std::string>& extra_env) {
+bool GameSession::start(const std::string& game_path, const std::vector<std::string>& extra_env,
+                        const std::vector<std::string>& args) {
     XSetErrorHandler(ignore_x_error);
     char scratch_template[] = "/tmp/snake-e2e-XXXXXX";
     if (mkdtemp(scratch_template) == nullptr) {
@@ -225,7 +227,9 @@ bool GameSession::start(const std::string& game_path, const std::vector<std::str
         "DISPLAY=" + server.display_name, "SDL_AUDIODRIVER=dummy",      "SDL_VIDEODRIVER",
         "SDL_VIDEO_X11_WMCLASS",          "SDL12COMPAT_WINDOW_SCALING", "SDL12COMPAT_SCALE_METHOD"};
     env.insert(env.end(), extra_env.begin(), extra_env.end());
-    game_pid = spawn_program({game_path}, env);
+    std::vector<std::string> argv = {game_path};
+    argv.insert(argv.end(), args.begin(), args.end());
+    game_pid = spawn_program(argv, env);
     if (game_pid < 0) {
         return false;
     }
@@ -355,6 +359,17 @@ std::optional<Picture> GameSession::window_icon() {
     }
     XFree(data);
     return icon;
+}
+
+std::string GameSession::window_title() {
+    char* name = nullptr;
+    if (x_display == nullptr || XFetchName(as_display(x_display), window, &name) == 0 ||
+        name == nullptr) {
+        return "";
+    }
+    std::string title = name;
+    XFree(name);
+    return title;
 }
 
 std::pair<std::string, std::string> GameSession::window_class() {

@@ -58,9 +58,11 @@ struct GameSession {
     unsigned long window = 0;
     std::string scratch_dir;
 
-    // Starts the server and the game, and waits until the window titled "Snake" is mapped and
-    // has the keyboard focus. extra_env is passed to the game as for spawn_program.
-    bool start(const std::string& game_path, const std::vector<std::string>& extra_env = {});
+    // Starts the server and the game, and waits until the window titled "Snake" (or "Snake - "
+    // and a state) is mapped and has the keyboard focus. extra_env is passed to the game as for
+    // spawn_program, args follow the program name.
+    bool start(const std::string& game_path, const std::vector<std::string>& extra_env = {},
+               const std::vector<std::string>& args = {});
     // Stops the game (if it still runs) and the server.
     void stop();
     ~GameSession() { stop(); }
@@ -71,6 +73,8 @@ struct GameSession {
     std::optional<Picture> screenshot();
     // Asks the game to close as a window manager does: a WM_DELETE_WINDOW client message.
     bool send_close_request();
+    // The window's title; empty when it has none.
+    std::string window_title();
     // The window's WM_CLASS: its instance name and its class; empty when it has none.
     std::pair<std::string, std::string> window_class();
     // The first picture of the window's _NET_WM_ICON, as RGB; nullopt when it has none.

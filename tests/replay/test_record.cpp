@@ -212,9 +212,10 @@ struct ChangedRecord {
     unsigned long altered_mark;    // the mark of this call gets another digest (0: none)
     bool as_version_1;             // written in format version 1: marks without digests
     const char* stderr_pattern;
-    unsigned long frames;  // process_event calls the replay runs
-    int status;            // the replay's exit status
-    int partial = 0;       // characters of the first dropped line kept, without its newline
+    unsigned long frames;          // process_event calls the replay runs
+    int status;                    // the replay's exit status
+    int partial = 0;               // characters of the first dropped line kept, without its newline
+    bool ends_with_leave = false;  // a leave line of cut_after_call follows the cut
 };
 
 // A recorder stopped by a full disk may have written a line in part: the replay plays up to the
@@ -243,6 +244,8 @@ const ChangedRecord CHANGED_RECORDS[] = {
      14},
     {"CutBeforeTheNewlineOfTheClose", SESSION_CLOSE - 1, nullptr, 0, false,
      "cut short.*ends early, at call 240", 240, 1, 9},
+    {"NetworkGameEndPlaysToItsLeaveLine", 120, nullptr, 0, false,
+     "the network game ended at call 120; the record ends here", 120, 1, 0, true},
 };
 
 // line with its mark's digest changed in its last digit.
@@ -285,6 +288,9 @@ TEST_P(ChangedRecordTest, ReplaysAsFarAsItGoes) {
             }
         }
         text += changed + "\n";
+    }
+    if (change.ends_with_leave) {
+        text += "leave " + std::to_string(change.cut_after_call) + "\n";
     }
     write_file(path("changed.rec"), text);
     const std::vector<std::string> frames =
@@ -399,6 +405,38 @@ const Refusal REFUSALS[] = {
      {"--replay", "@"},
      "snake-record 1\nprogram 1.0.0\nkey 9 273\nkey 8 273\n",
      "@:4: damaged record: the call number goes back"},
+    {"LeaveInVersion1",
+     {"--replay", "@"},
+     "snake-record 1\nprogram 1.0.0\nleave 9\n",
+     "@:3: damaged line: 'key CALL CODE', 'call CALL' or 'close CALL' was expected"},
+    {"LineAfterLeave",
+     {"--replay", "@"},
+     "snake-record 2\nprogram 1.0.0\nleave 9\nkey 9 273\n",
+     "@:4: damaged record: a line follows the close"},
+    {"HostAndJoin",
+     {"--host", "--join", "x"},
+     nullptr,
+     "--host cannot be used together with --join"},
+    {"HostWithReplay",
+     {"--host", "--replay", "@"},
+     nullptr,
+     "--replay cannot be used together with --host or --join"},
+    {"HostTwice", {"--host", "--host"}, nullptr, "option given twice: --host"},
+    {"HostPortPastRange",
+     {"--host", "65536"},
+     nullptr,
+     "the port of --host is not 1..65535: 65536"},
+    {"HostPortZero", {"--host", "0"}, nullptr, "the port of --host is not 1..65535: 0"},
+    {"JoinWithoutAddress", {"--join"}, nullptr, "HOST[:PORT] must follow --join"},
+    {"JoinBadAddress",
+     {"--join", "[::1"},
+     nullptr,
+     "'[::1' is not HOST, HOST:PORT or [ADDRESS]:PORT"},
+    {"JoinWithReplay",
+     {"--join", "x", "--replay", "@"},
+     nullptr,
+     "--replay cannot be used together with --host or --join"},
+    {"NetworkRecordExists", {"--record", "@", "--host"}, "keep me\n", "@: already exists"},
     {"LineAfterClose",
      {"--replay", "@"},
      "snake-record 1\nprogram 1.0.0\nclose 9\nkey 9 273\n",

@@ -1,0 +1,276 @@
+// Network play connections.
+#include "net_socket.h"
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/types.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Makes fd non-blocking, closed on exec, with TCP_NODELAY when it is a TCP stream.
+bool prepare_socket(int fd, bool stream) {
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0 ||
+        fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) {
+        return false;
+    }
+    const int on = 1;
+    return !stream || setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0;
+}
+
+// Opens a listening socket for one address family; -1 with errno set on failure.
+int listen_on(int family, int port) {
+    const int fd = socket(family, SOCK_STREAM, 0);
+    if (fd < 0) {
+        return -1;
+    }
+    const int on = 1;
+    const int off = 0;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_storage address{};
+    socklen_t size = 0;
+    if (family == AF_INET6) {
+        // Both families on one socket, where the system allows it.
+        setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof off);
+        auto* a = reinterpret_cast<sockaddr_in6*>(&address);
+        a->sin6_family = AF_INET6;
+        a->sin6_addr = in6addr_any;
+        a->sin6_port = htons(static_cast<std::uint16_t>(port));
+        size = sizeof *a;
+    } else {
+        auto* a = reinterpret_cast<sockaddr_in*>(&address);
+        a->sin_family = AF_INET;
+        a->sin_addr.s_addr = htonl(INADDR_ANY);
+        a->sin_port = htons(static_cast<std::uint16_t>(port));
+        size = sizeof *a;
+    }
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(fd, 1) != 0 ||
+        !prepare_socket(fd, false)) {
+        const int saved = errno;
+        close(fd);
+        errno = saved;
+        return -1;
+    }
+    return fd;
+}
+
+// Starts a non-blocking connect to one address and waits for it at most until deadline.
+// Returns the connected socket or -1, leaving the reason in why.
+int connect_one(const addrinfo& a, std::uint64_t deadline, char (&why)[NET_WHY_LIMIT]) {
+    const int fd = socket(a.ai_family, a.ai_socktype, a.ai_protocol);
+    if (fd < 0 || !prepare_socket(fd, true)) {
+        snprintf(why, sizeof why, "%s", std::strerror(errno));
+        if (fd >= 0) {
+            close(fd);
+        }
+        return -1;
+    }
+    if (connect(fd, a.ai_addr, a.ai_addrlen) != 0 && errno != EINPROGRESS) {
+        snprintf(why, sizeof why, "%s", std::strerror(errno));
+        close(fd);
+        return -1;
+    }
+    for (;;) {
+        const std::uint64_t now = net_now_ms();
+        if (now >= deadline) {
+            snprintf(why, sizeof why, "no answer within %d seconds", NET_CONNECT_TIMEOUT_MS / 1000);
+            close(fd);
+            return -1;
+        }
+        pollfd p{fd, POLLOUT, 0};
+        const int ready = poll(&p, 1, static_cast<int>(deadline - now));
+        if (ready < 0 && errno != EINTR) {
+            break;
+        }
+        if (ready > 0) {
+            int error = 0;
+            socklen_t size = sizeof error;
+            if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0) {
+                error = errno;
+            }
+            if (error == 0) {
+                return fd;
+            }
+            errno = error;
+            break;
+        }
+    }
+    snprintf(why, sizeof why, "%s", std::strerror(errno));
+    close(fd);
+    return -1;
+}
+
+}  // namespace
+
+std::uint64_t net_now_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<std::uint64_t>(t.tv_sec) * 1000U +
+           static_cast<std::uint64_t>(t.tv_nsec) / 1000000U;
+}
+
+int net_listen(int port, char (&why)[NET_WHY_LIMIT]) {
+    int fd = listen_on(AF_INET6, port);
+    if (fd < 0 && (errno == EAFNOSUPPORT || errno == EADDRNOTAVAIL)) {
+        fd = listen_on(AF_INET, port);
+    }
+    if (fd < 0) {
+        snprintf(why, sizeof why, "cannot listen on port %d: %s", port, std::strerror(errno));
+    }
+    return fd;
+}
+
+int net_bound_port(int fd) {
+    sockaddr_storage address{};
+    socklen_t size = sizeof address;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        return -1;
+    }
+    if (address.ss_family == AF_INET6) {
+        return ntohs(reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port);
+    }
+    return ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
+}
+
+int net_accept(int fd) {
+    const int player = accept(fd, nullptr, nullptr);
+    if (player < 0) {
+        return -1;
+    }
+    if (!prepare_socket(player, true)) {
+        close(player);
+        return -1;
+    }
+    return player;
+}
+
+void net_peer_name(int fd, char (&name)[NET_WHY_LIMIT]) {
+    sockaddr_storage address{};
+    socklen_t size = sizeof address;
+    char host[NI_MAXHOST];
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0 ||
+        getnameinfo(reinterpret_cast<sockaddr*>(&address), size, host, sizeof host, nullptr, 0,
+                    NI_NUMERICHOST) != 0) {
+        snprintf(name, sizeof name, "the other player");
+        return;
+    }
+    // An IPv4 player on the IPv6 socket shows as ::ffff:a.b.c.d; the plain form reads better.
+    const char* shown = std::strncmp(host, "::ffff:", 7) == 0 && std::strchr(host, '.') != nullptr
+                            ? host + 7
+                            : host;
+    snprintf(name, sizeof name, "%.200s", shown);
+}
+
+int net_connect(const char* host, int port, char (&why)[NET_WHY_LIMIT]) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV | AI_ADDRCONFIG;
+    char service[8];
+    snprintf(service, sizeof service, "%d", port);
+    addrinfo* found = nullptr;
+    if (const int status = getaddrinfo(host, service, &hints, &found); status != 0) {
+        snprintf(why, sizeof why, "%s", gai_strerror(status));
+        return -1;
+    }
+    const std::uint64_t deadline = net_now_ms() + NET_CONNECT_TIMEOUT_MS;
+    int fd = -1;
+    snprintf(why, sizeof why, "no address");
+    for (const addrinfo* a = found; a != nullptr && fd < 0; a = a->ai_next) {
+        fd = connect_one(*a, deadline, why);
+    }
+    freeaddrinfo(found);
+    return fd;
+}
+
+bool net_parse_port(const char* text, bool zero_allowed, int& port) {
+    long value = 0;
+    int digits = 0;
+    for (; text[digits] != '\0'; ++digits) {
+        if (text[digits] < '0' || text[digits] > '9' || digits == 5) {
+            return false;
+        }
+        value = value * 10 + (text[digits] - '0');
+    }
+    if (digits == 0 || (digits > 1 && text[0] == '0') || value > 65535 ||
+        (value == 0 && !zero_allowed)) {
+        return false;
+    }
+    port = static_cast<int>(value);
+    return true;
+}
+
+bool net_split_address(const char* text, char (&host)[NET_WHY_LIMIT], int& port) {
+    const std::size_t length = std::strlen(text);
+    if (length == 0 || length >= sizeof host) {
+        return false;
+    }
+    port = NET_DEFAULT_PORT;
+    const char* port_text = nullptr;
+    std::size_t host_length = length;
+    const char* host_start = text;
+    if (text[0] == '[') {
+        const char* close = std::strchr(text, ']');
+        if (close == nullptr || close == text + 1) {
+            return false;
+        }
+        host_start = text + 1;
+        host_length = static_cast<std::size_t>(close - host_start);
+        if (close[1] == ':') {
+            port_text = close + 2;
+        } else if (close[1] != '\0') {
+            return false;
+        }
+    } else if (const char* colon = std::strchr(text, ':');
+               colon != nullptr && std::strchr(colon + 1, ':') == nullptr) {
+        host_length = static_cast<std::size_t>(colon - text);
+        port_text = colon + 1;
+    }
+    if (host_length == 0 || (port_text != nullptr && !net_parse_port(port_text, false, port))) {
+        return false;
+    }
+    std::memcpy(host, host_start, host_length);
+    host[host_length] = '\0';
+    return true;
+}
+
+long net_send_some(int fd, const char* data, std::size_t length) {
+    const ssize_t sent = send(fd, data, length, MSG_NOSIGNAL);
+    if (sent >= 0) {
+        return sent;
+    }
+    return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 0 : -1;
+}
+
+long net_receive_some(int fd, char* data, std::size_t capacity) {
+    const ssize_t got = recv(fd, data, capacity, 0);
+    if (got > 0) {
+        return got;
+    }
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+        return 0;
+    }
+    return -1;
+}
+
+void net_wait_readable(int fd, int timeout_ms) {
+    pollfd p{fd, POLLIN, 0};
+    poll(&p, fd >= 0 ? 1 : 0, timeout_ms);
+}
+
+void net_close(int& fd) {
+    if (fd >= 0) {
+        close(fd);
+        fd = -1;
+    }
+}

@@ -1,0 +1,427 @@
+// Network play end to end: two real games, each in an X server of its own, one hosting and one
+// joining over the loopback interface, driven by real key presses; their records compared and
+// replayed offline; and the ways a session ends: the other program killed, its window closed,
+// silence, no host, another version, a hostile peer, games that go out of step.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net_test_peer.h"
+#include "x_session.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+// A session state shows in the caption this fast; far more than it needs under load.
+constexpr milliseconds CAPTION_TIMEOUT{15000};
+// The end of a session shows this fast: five seconds of silence at most, and one more.
+constexpr milliseconds SESSION_END_TIMEOUT{6000};
+constexpr milliseconds REPLAY_TIMEOUT{60000};
+constexpr milliseconds PLAY_TIME{1500};
+
+// A port on 127.0.0.1 that nothing listens on at the moment.
+int free_port() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof a;
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
+    close(fd);
+    return ntohs(a.sin_port);
+}
+
+// Waits at most timeout for the caption of game to hold text.
+bool caption_shows(GameSession& game, const std::string& text,
+                   milliseconds timeout = CAPTION_TIMEOUT) {
+    const auto deadline = Clock::now() + timeout;
+    while (Clock::now() < deadline) {
+        if (game.window_title().find(text) != std::string::npos) {
+            return true;
+        }
+        std::this_thread::sleep_for(milliseconds{20});
+    }
+    return false;
+}
+
+std::vector<std::string> read_lines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The call number of an event line ("key 5 273", "call 60 ...", "close 99"), 0 for others.
+unsigned long line_call(const std::string& line) {
+    std::istringstream in(line);
+    std::string word;
+    unsigned long call = 0;
+    in >> word >> call;
+    return call;
+}
+
+// The lines of a record before call `before`, its two header lines included.
+std::vector<std::string> lines_before(const std::vector<std::string>& lines, unsigned long before) {
+    std::vector<std::string> kept;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i < 2 || line_call(lines[i]) < before) {
+            kept.push_back(lines[i]);
+        }
+    }
+    return kept;
+}
+
+// Plays record offline as fast as it goes; the exit status, or -1.
+int replay_status(const std::string& record) {
+    const pid_t pid = spawn_program({SNAKE_PROGRAM, "--replay", record, "--fast"},
+                                    {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+    const ProcessEnd end = wait_for_end(pid, REPLAY_TIMEOUT);
+    if (!end.ended) {
+        stop_process(pid);
+    }
+    return end.ended && end.exited ? end.status : -1;
+}
+
+// A hosting game and a joining game, each recording, in a scratch folder of their own.
+class NetworkGame : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char folder[] = "/tmp/snake-netplay-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        dir = folder;
+        port = free_port();
+    }
+
+    void TearDown() override {
+        join.stop();
+        host.stop();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+
+    std::string host_record() const { return dir + "/host.record"; }
+    std::string join_record() const { return dir + "/join.record"; }
+
+    void start_host() {
+        ASSERT_TRUE(host.start(SNAKE_PROGRAM, {},
+                               {"--host", std::to_string(port), "--record", host_record()}));
+        ASSERT_TRUE(caption_shows(host, "waiting on port " + std::to_string(port)))
+            << host.window_title();
+    }
+
+    // Starts the joining game on the host's port of host_name.
+    void start_join(const std::vector<std::string>& env = {},
+                    const std::string& host_name = "127.0.0.1") {
+        ASSERT_TRUE(join.start(
+            SNAKE_PROGRAM, env,
+            {"--join", host_name + ":" + std::to_string(port), "--record", join_record()}));
+    }
+
+    // Starts both and waits until both say they are connected.
+    void start_both(const std::vector<std::string>& join_env = {}) {
+        ASSERT_NO_FATAL_FAILURE(start_host());
+        ASSERT_NO_FATAL_FAILURE(start_join(join_env));
+        ASSERT_TRUE(caption_shows(join, "connected to 127.0.0.1:" + std::to_string(port)))
+            << join.window_title();
+        ASSERT_TRUE(caption_shows(host, "connected to 127.0.0.1")) << host.window_title();
+    }
+
+    // Closes the window of `closing`, then checks that it ended with status 1, that the other
+    // game says the other player left and plays on, that both records agree call for call up
+    // to where the first ended, and that each replays offline to its own digests.
+    void end_by_closing(GameSession& closing, GameSession& other) {
+        ASSERT_TRUE(closing.send_close_request());
+        const ProcessEnd end = closing.wait_for_game_end(milliseconds{3000});
+        ASSERT_TRUE(end.ended && end.exited);
+        EXPECT_EQ(end.status, 1);
+        EXPECT_TRUE(caption_shows(other, "left", SESSION_END_TIMEOUT)) << other.window_title();
+        EXPECT_FALSE(other.wait_for_game_end(milliseconds{0}).ended);
+        compare_records();
+    }
+
+    void compare_records() {
+        const std::vector<std::string> a = read_lines(host_record());
+        const std::vector<std::string> b = read_lines(join_record());
+        ASSERT_GE(a.size(), 3u);
+        ASSERT_GE(b.size(), 3u);
+        const unsigned long end = std::min(line_call(a.back()), line_call(b.back()));
+        EXPECT_GT(end, 60u) << "the game was too short to carry a digest";
+        EXPECT_EQ(lines_before(a, end), lines_before(b, end));
+        EXPECT_EQ(replay_status(host_record()), 1);
+        EXPECT_EQ(replay_status(join_record()), 1);
+    }
+
+    // Presses keys on game, then lets both play on for a moment.
+    void press(GameSession& game, const std::vector<std::string>& keys) {
+        ASSERT_TRUE(game.press_keys(keys));
+        std::this_thread::sleep_for(milliseconds{300});
+    }
+
+    std::string dir;
+    int port = 0;
+    GameSession host;
+    GameSession join;
+};
+
+TEST_F(NetworkGame, OnePlayerGameTheHostPlaysAndTheOtherWatches) {
+    ASSERT_NO_FATAL_FAILURE(start_both());
+    press(host, {"F1"});
+    press(host, {"Up", "Left", "KP_Add"});
+    press(join, {"Up", "w", "3"});  // player 2 is not in this game: the keys are only queued
+    std::this_thread::sleep_for(PLAY_TIME);
+    end_by_closing(join, host);
+}
+
+TEST_F(NetworkGame, JoinsOverIpv6) {
+    ASSERT_NO_FATAL_FAILURE(start_host());
+    ASSERT_NO_FATAL_FAILURE(start_join({}, "[::1]"));
+    EXPECT_TRUE(caption_shows(join, "connected to [::1]:" + std::to_string(port)))
+        << join.window_title();
+    EXPECT_TRUE(caption_shows(host, "connected to ::1")) << host.window_title();
+    press(join, {"F2"});
+    press(join, {"Up"});
+    std::this_thread::sleep_for(PLAY_TIME);
+    end_by_closing(join, host);
+}
+
+TEST_F(NetworkGame, TwoPlayerGameWithFunctionKeysFromBothSides) {
+    ASSERT_NO_FATAL_FAILURE(start_both());
+    press(join, {"F2"});
+    press(host, {"Up", "Right"});
+    press(join, {"Up", "Left", "KP_9"});
+    press(host, {"F6"});
+    press(join, {"F6"});
+    press(host, {"Down", "s"});
+    press(join, {"d", "KP_Subtract"});
+    press(join, {"F5"});
+    press(host, {"F10"});
+    press(join, {"F2"});
+    press(join, {"Down"});
+    std::this_thread::sleep_for(PLAY_TIME);
+    end_by_closing(host, join);
+    // Each side's keys act for its own player: the joining side's arrows and keypad keys as
+    // player 2's W A S D, 1 and 2, the host's s as player 1's down arrow.
+    std::set<int> codes;
+    for (const std::string& line : read_lines(host_record())) {
+        if (line.rfind("key ", 0) == 0) {
+            codes.insert(std::stoi(line.substr(line.rfind(' ') + 1)));
+        }
+    }
+    codes.erase(300);  // NumLock, which xdotool presses for the keypad digits; only dropped
+    const std::set<int> expected = {273, 275, 274, 287, 291,                 // host
+                                    283, 119, 97,  49,  100, 50, 286, 115};  // joining side
+    EXPECT_EQ(codes, expected);
+}
+
+TEST_F(NetworkGame, GameLostByExhaustedEnergy) {
+    ASSERT_NO_FATAL_FAILURE(start_both());
+    // Both snakes run into the border and stop; 300 frames later the first energy runs out and
+    // the same level begins again.
+    press(host, {"F2"});
+    std::this_thread::sleep_for(milliseconds{12000});
+    end_by_closing(host, join);
+}
+
+// What happens to the joining program, and what the host then says.
+struct EndCase {
+    const char* name;
+    int signal;  // sent to the joining program; 0: its window is closed
+    const char* host_says;
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SessionEnd : public NetworkGame, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(SessionEnd, TheHostSaysSoWithinSixSecondsAndPlaysOnLocally) {
+    const EndCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(start_both());
+    press(host, {"F2"});
+    press(join, {"Up"});
+    if (c.signal == 0) {
+        ASSERT_TRUE(join.send_close_request());
+    } else {
+        kill(join.game_pid, c.signal);
+    }
+    EXPECT_TRUE(caption_shows(host, c.host_says, SESSION_END_TIMEOUT)) << host.window_title();
+    if (c.signal == SIGSTOP) {
+        kill(join.game_pid, SIGCONT);
+    }
+    // The host is back at the title screen as a local game: F1 starts one, and it runs on.
+    press(host, {"F1", "Up"});
+    EXPECT_FALSE(host.wait_for_game_end(milliseconds{0}).ended);
+    const std::vector<std::string> record = read_lines(host_record());
+    ASSERT_FALSE(record.empty());
+    EXPECT_EQ(record.back().rfind("leave ", 0), 0u) << record.back();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, SessionEnd,
+    ::testing::Values(EndCase{"WindowClosed", 0, "the other player left the game"},
+                      EndCase{"Killed", SIGKILL, "the other player closed the connection"},
+                      EndCase{"Silent", SIGSTOP, "the other player sent nothing for 5 seconds"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NetworkGame, ClosingTheWindowWhileWaitingForAPlayerEndsTheProgram) {
+    ASSERT_NO_FATAL_FAILURE(start_host());
+    ASSERT_TRUE(host.send_close_request());
+    const ProcessEnd end = host.wait_for_game_end(milliseconds{1000});
+    ASSERT_TRUE(end.ended && end.exited);
+    EXPECT_EQ(end.status, 1);
+}
+
+TEST_F(NetworkGame, ClosingTheWindowWhileWaitingForTheOtherSidesKeysEndsTheProgram) {
+    ASSERT_NO_FATAL_FAILURE(start_both());
+    press(host, {"F2"});
+    kill(join.game_pid, SIGSTOP);  // its keys stop coming: the host waits for them
+    std::this_thread::sleep_for(milliseconds{300});
+    ASSERT_TRUE(host.send_close_request());
+    const ProcessEnd end = host.wait_for_game_end(milliseconds{1000});
+    kill(join.game_pid, SIGCONT);
+    ASSERT_TRUE(end.ended && end.exited);
+    EXPECT_EQ(end.status, 1);
+    const std::vector<std::string> record = read_lines(host_record());
+    ASSERT_FALSE(record.empty());
+    EXPECT_EQ(record.back().rfind("close ", 0), 0u) << record.back();
+}
+
+TEST_F(NetworkGame, TheJoinerSaysSoWhenTheHostIsKilled) {
+    ASSERT_NO_FATAL_FAILURE(start_both());
+    press(join, {"F1"});
+    kill(host.game_pid, SIGKILL);
+    EXPECT_TRUE(caption_shows(join, "the other player closed the connection", SESSION_END_TIMEOUT))
+        << join.window_title();
+    EXPECT_FALSE(join.wait_for_game_end(milliseconds{0}).ended);
+}
+
+TEST_F(NetworkGame, GamesOutOfStepAreCaughtAtTheNextDigestOnBothSides) {
+    // A test-only fault: the joining side's generator changes at call 100; the digest of call
+    // 120 shows it.
+    ASSERT_NO_FATAL_FAILURE(start_both({"SNAKE_TEST_NET_FAULT=100"}));
+    EXPECT_TRUE(caption_shows(host, "differ at call 120", SESSION_END_TIMEOUT))
+        << host.window_title();
+    EXPECT_TRUE(caption_shows(join, "differ at call 120", SESSION_END_TIMEOUT))
+        << join.window_title();
+}
+
+// Runs the joining program without a window of its own, its standard error into a file; waits
+// for its end.
+ProcessEnd run_join_alone(int port, const std::string& err_path) {
+    const std::string command = std::string("exec '") + SNAKE_PROGRAM +
+                                "' --join 127.0.0.1:" + std::to_string(port) + " 2>'" + err_path +
+                                "'";
+    const pid_t pid = spawn_program({"/bin/sh", "-c", command},
+                                    {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+    const ProcessEnd end = wait_for_end(pid, milliseconds{8000});
+    if (!end.ended) {
+        stop_process(pid);
+    }
+    return end;
+}
+
+TEST_F(NetworkGame, JoiningWhereNoHostIsEndsWithStatus1) {
+    const ProcessEnd end = run_join_alone(port, dir + "/err");
+    ASSERT_TRUE(end.ended && end.exited);
+    EXPECT_EQ(end.status, 1);
+    const std::vector<std::string> err = read_lines(dir + "/err");
+    ASSERT_FALSE(err.empty());
+    EXPECT_NE(err[0].find("cannot connect to 127.0.0.1"), std::string::npos) << err[0];
+}
+
+TEST_F(NetworkGame, AJoinerRefusedForAnotherVersionPrintsBothAndEndsWithStatus2) {
+    int fake_port = 0;
+    const int listener = peer_listen(fake_port);
+    ASSERT_GE(listener, 0);
+    std::thread fake_host([listener] {
+        const int fd = peer_accept(listener);
+        peer_send(fd, "snake-net 1 0.0.1 host\n");
+        peer_read_line(fd);
+        std::this_thread::sleep_for(milliseconds{500});
+        peer_close(fd);
+    });
+    const ProcessEnd end = run_join_alone(fake_port, dir + "/err");
+    fake_host.join();
+    peer_close(listener);
+    ASSERT_TRUE(end.ended && end.exited);
+    EXPECT_EQ(end.status, 2);
+    const std::vector<std::string> err = read_lines(dir + "/err");
+    ASSERT_FALSE(err.empty());
+    EXPECT_NE(err[0].find("the host runs snake 0.0.1 (protocol 1); this is snake " SNAKE_VERSION),
+              std::string::npos)
+        << err[0];
+}
+
+TEST_F(NetworkGame, AHostRefusesAnotherVersionAndKeepsWaiting) {
+    ASSERT_NO_FATAL_FAILURE(start_host());
+    const int fd = peer_connect(port);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(peer_join_handshake(fd, "0.0.1"), "");  // the host closes without a start
+    peer_close(fd);
+    EXPECT_TRUE(caption_shows(host, "waiting on port")) << host.window_title();
+    ASSERT_NO_FATAL_FAILURE(start_join());
+    EXPECT_TRUE(caption_shows(host, "connected to 127.0.0.1")) << host.window_title();
+}
+
+// What a hostile player sends after a correct handshake, and what the host then says.
+struct HostileCase {
+    const char* name;
+    std::string text;
+    const char* host_says;
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::string floods() {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) {
+        text += "alive\n";
+    }
+    return text;
+}
+
+class HostilePlayer : public NetworkGame, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostilePlayer, EndsTheSessionWithItsMessageAndTheHostPlaysOn) {
+    ASSERT_NO_FATAL_FAILURE(start_host());
+    const int fd = peer_connect(port);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(peer_join_handshake(fd, SNAKE_VERSION).rfind("start ", 0), 0u);
+    ASSERT_TRUE(caption_shows(host, "connected to")) << host.window_title();
+    peer_send(fd, GetParam().text);
+    EXPECT_TRUE(caption_shows(host, GetParam().host_says, SESSION_END_TIMEOUT))
+        << host.window_title();
+    peer_close(fd);
+    ASSERT_TRUE(host.press_keys({"F1"}));
+    EXPECT_FALSE(host.wait_for_game_end(milliseconds{500}).ended);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Peers, HostilePlayer,
+    ::testing::Values(HostileCase{"Garbage", "\x01\x02\xff garbage\n", "not printable ASCII"},
+                      HostileCase{"HugeNumbers", "mark 99999999999999999999\n",
+                                  "call number is not"},
+                      HostileCase{"CallsThatGoBack", "mark 1\n", "calls go back"},
+                      HostileCase{"Flood", floods(), "more than 1500 messages a second"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
