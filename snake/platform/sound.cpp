@@ -121,7 +121,7 @@ void start_sound(bool start_muted) {
     wanted.channels = AUDIO_CHANNELS;
     wanted.samples = AUDIO_BUFFER_FRAMES;
     wanted.callback = audio_callback;
-    // Without an obtained spec SDL converts to the device's format itself.
+    // With no format asked back (a null second argument) SDL converts to the device itself.
     if ((SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) ||
         SDL_OpenAudio(&wanted, nullptr) < 0) {
         fprintf(stderr, "snake: no sound: %s; the game plays silently\n", SDL_GetError());
