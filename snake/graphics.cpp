@@ -7,15 +7,18 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "caption.h"
 #include "keys.h"
 #include "level.h"
 #include "pacing.h"
+#include "pause.h"
 #include "presentation.h"
 #include "record.h"
 #include "render.h"
 #include "rules.h"
 #include "shutdown.h"
 #include "tiles.h"
+#include "window.h"
 
 namespace {
 
@@ -33,9 +36,11 @@ constexpr TitleLine TITLE_LINES[] = {
 };
 
 constexpr const char* USAGE =
-    "usage: snake [--help] [--version] [--record FILE | --replay FILE [--fast]]\n";
+    "usage: snake [--help] [--version] [--scale N] [--fullscreen]\n"
+    "             [--record FILE | --replay FILE [--fast]]\n";
 constexpr const char* HELP =
-    "usage: snake [--help] [--version] [--record FILE | --replay FILE [--fast]]\n"
+    "usage: snake [--help] [--version] [--scale N] [--fullscreen]\n"
+    "             [--record FILE | --replay FILE [--fast]]\n"
     "\n"
     "A tile-graphics snake game for one or two players at one keyboard.\n"
     "\n"
@@ -46,11 +51,17 @@ constexpr const char* HELP =
     "  keypad + - / 3 2    longer or shorter target length (player 1 / player 2)\n"
     "  F5, F6              next game on the level below / above\n"
     "  F10                 back to the title screen\n"
+    "  P, Pause            pause the game or the replay, and go on again\n"
+    "  F11                 switch between the window and fullscreen\n"
+    "  Ctrl+Q              quit, as closing the window does\n"
     "\n"
-    "Close the window to quit.\n"
+    "Close the window or press Ctrl+Q to quit.\n"
     "\n"
     "  --help              show this help and exit\n"
     "  --version           show the version and exit\n"
+    "  --scale N           show the 640x480 picture N times larger, N from 1 to 8 (by\n"
+    "                      default 2 where that fits the desktop, else 1)\n"
+    "  --fullscreen        start in fullscreen\n"
     "  --record FILE       play as usual and write every key taken to the new FILE\n"
     "                      (an existing FILE is never overwritten)\n"
     "  --replay FILE       play the record FILE back; the keyboard is ignored, closing\n"
@@ -62,7 +73,18 @@ struct Options {
     const char* record_path = nullptr;
     const char* replay_path = nullptr;
     bool fast = false;
+    int scale = 0;  // 0: not given
+    bool fullscreen = false;
 };
+
+// Reads the factor of --scale from text into scale; false unless it is 1..MAX_SCALE.
+bool read_scale(const char* text, int& scale) {
+    if (text[0] < '1' || text[0] > '0' + MAX_SCALE || text[1] != '\0') {
+        return false;
+    }
+    scale = text[0] - '0';
+    return true;
+}
 
 // Reports a command line that cannot be used, message naming the argument; returns the exit
 // status for it.
@@ -96,11 +118,25 @@ int parse_options(int argc, char* argv[], Options& options) {
                 return usage_error("a FILE must follow %s", arg);
             }
             path = argv[++i];
-        } else if (std::strcmp(arg, "--fast") == 0) {
-            if (options.fast) {
+            continue;
+        }
+        const bool fast = std::strcmp(arg, "--fast") == 0;
+        if (fast || std::strcmp(arg, "--fullscreen") == 0) {
+            bool& flag = fast ? options.fast : options.fullscreen;
+            if (flag) {
                 return usage_error("option given twice: %s", arg);
             }
-            options.fast = true;
+            flag = true;
+        } else if (std::strcmp(arg, "--scale") == 0) {
+            if (options.scale != 0) {
+                return usage_error("option given twice: %s", arg);
+            }
+            if (i + 1 == argc) {
+                return usage_error("a number N must follow %s", arg);
+            }
+            if (!read_scale(argv[++i], options.scale)) {
+                return usage_error("--scale %s: N must be a whole number from 1 to 8", argv[i]);
+            }
         } else {
             return usage_error("unknown argument '%s'", arg);
         }
@@ -116,7 +152,7 @@ int parse_options(int argc, char* argv[], Options& options) {
 
 }  // namespace
 
-void start_sdl() {
+void start_sdl(int scale, bool fullscreen) {
     // The X11 window class ties the window to the installed desktop entry (StartupWMClass);
     // SDL reads it at video start-up. A class the user chose is kept.
     setenv("SDL_VIDEO_X11_WMCLASS", "org.snakecontributors.snake", 0);
@@ -128,11 +164,13 @@ void start_sdl() {
     }
     atexit(SDL_Quit);
     atexit(guard_exit_without_display);
-    SDL_WM_SetCaption("Snake", "Snake");
+    show_title_caption();
+    prepare_window(scale, fullscreen);
     init_screen();
 }
 
 int title_screen() {
+    show_title_caption();
     setupLevel(player, TITLE_LEVEL);
     for (const TitleLine& line : TITLE_LINES) {
         print_string(line.text, line.x, line.y);
@@ -185,7 +223,10 @@ void clear_snakes(int players) {
 void play_games(int players) {
     while (game_restart == 0) {
         empty_key_queues();
+        show_game_caption(game_level, players);
+        pause_offered = true;
         playSnake(players);
+        pause_offered = false;
         note_game_end();
         clear_snakes(players);
     }
@@ -212,6 +253,6 @@ int game_main(int argc, char* argv[]) {
     if (options.fast) {
         frame_pacing = false;
     }
-    start_sdl();
+    start_sdl(options.scale, options.fullscreen);
     run_game_flow();
 }

@@ -3,8 +3,9 @@
 #pragma once
 
 // Starts SDL (video, and audio when there is a sound device), registers SDL_Quit with atexit
-// and opens the window. Ends the program with status 1 when video cannot start.
-void start_sdl();
+// and opens the window, scale times enlarged (0: the automatic choice) and fullscreen when asked.
+// Ends the program with status 1 when video cannot start.
+void start_sdl(int scale, bool fullscreen);
 
 // Shows the title screen until F1 or F2 is taken; returns the player count, 1 or 2.
 int title_screen();

@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include "pause.h"
+#include "program_keys.h"
 #include "shutdown.h"
 
 static_assert(KEY_1 == SDLK_1 && KEY_2 == SDLK_2 && KEY_3 == SDLK_3);
@@ -11,7 +13,8 @@ static_assert(KEY_KP9 == SDLK_KP9 && KEY_KP_MINUS == SDLK_KP_MINUS && KEY_KP_PLU
 static_assert(KEY_UP == SDLK_UP && KEY_DOWN == SDLK_DOWN && KEY_RIGHT == SDLK_RIGHT &&
               KEY_LEFT == SDLK_LEFT);
 static_assert(KEY_F1 == SDLK_F1 && KEY_F2 == SDLK_F2 && KEY_F5 == SDLK_F5 && KEY_F6 == SDLK_F6 &&
-              KEY_F10 == SDLK_F10);
+              KEY_F10 == SDLK_F10 && KEY_F11 == SDLK_F11);
+static_assert(KEY_P == SDLK_p && KEY_Q == SDLK_q && KEY_PAUSE == SDLK_PAUSE);
 
 int key_buffer[KEY_QUEUE_COUNT][KEY_QUEUE_SLOTS];
 unsigned char key_buffer_head[KEY_QUEUE_COUNT];
@@ -74,10 +77,13 @@ void process_event() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         if (event.type == SDL_QUIT) {
-            if (window_close_hook != nullptr) {
-                window_close_hook(process_event_calls);
-            }
-            end_program(1);
+            end_on_window_close();
+        }
+        if (event.type == SDL_ACTIVEEVENT) {
+            note_window_activity(event.active);
+        }
+        if (event.type == SDL_KEYDOWN && take_program_key(event.key.keysym)) {
+            continue;
         }
         if (event.type == SDL_KEYDOWN && !real_keys_ignored) {
             if (key_taken_hook != nullptr) {
@@ -86,6 +92,13 @@ void process_event() {
             queue_key(event.key.keysym.sym);
         }
     }
+}
+
+void end_on_window_close() {
+    if (window_close_hook != nullptr) {
+        window_close_hook(process_event_calls);
+    }
+    end_program(1);
 }
 
 int character_available(int q) {

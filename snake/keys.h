@@ -5,8 +5,11 @@
 inline constexpr int KEY_1 = 49;
 inline constexpr int KEY_2 = 50;
 inline constexpr int KEY_3 = 51;
+inline constexpr int KEY_PAUSE = 19;
 inline constexpr int KEY_A = 97;
 inline constexpr int KEY_D = 100;
+inline constexpr int KEY_P = 112;
+inline constexpr int KEY_Q = 113;
 inline constexpr int KEY_S = 115;
 inline constexpr int KEY_W = 119;
 inline constexpr int KEY_KP9 = 265;
@@ -21,6 +24,7 @@ inline constexpr int KEY_F2 = 283;
 inline constexpr int KEY_F5 = 286;
 inline constexpr int KEY_F6 = 287;
 inline constexpr int KEY_F10 = 291;
+inline constexpr int KEY_F11 = 292;
 
 inline constexpr int KEY_QUEUE_COUNT = 3;
 inline constexpr int KEY_QUEUE_SLOTS = 4;  // one slot stays free, so a queue holds 3 keys
@@ -32,9 +36,14 @@ extern int key_buffer[KEY_QUEUE_COUNT][KEY_QUEUE_SLOTS];
 extern unsigned char key_buffer_head[KEY_QUEUE_COUNT];
 extern unsigned char key_buffer_tail[KEY_QUEUE_COUNT];
 
-// Moves every pending SDL event into the queues or drops it. Does not return when the window
-// has been closed: the program ends with status 1.
+// Moves every pending SDL event into the queues or drops it; the program's own keys are acted
+// on instead (program_keys.h). Does not return when the window has been closed or Ctrl+Q
+// pressed: the program ends with status 1.
 void process_event();
+
+// Ends the program as a closed window does: tells window_close_hook of the current call, then
+// exits with status 1.
+[[noreturn]] void end_on_window_close();
 
 // 1 if queue q holds a key, else 0.
 int character_available(int q);

@@ -1,0 +1,21 @@
+// The program's own keys: pause, fullscreen and quit, taken out before the key queues.
+#pragma once
+
+#include <SDL.h>
+
+// One key of the program. It matches a key-down of key when modifiers is 0, or when one of the
+// modifier bits in modifiers (SDL's KMOD_ values) is held.
+struct ProgramKey {
+    int key;
+    int modifiers;
+    void (*act)();
+};
+
+// The row of the program-key table that a key-down of key with modifier state mod matches, or
+// null when the key belongs to the game.
+const ProgramKey* program_key_for(int key, int mod);
+
+// Acts on a key-down that belongs to the program and returns true: such a key takes no queue
+// slot, costs the generator nothing and is not told to the recorder. Returns false, doing
+// nothing, for every other key.
+bool take_program_key(const SDL_keysym& keysym);

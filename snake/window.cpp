@@ -1,0 +1,99 @@
+// The window on the desktop.
+//
+// Under sdl12-compat the 640x480 surface is presented through an SDL2 renderer, which enlarges it
+// to the window (SDL12COMPAT_WINDOW_SCALING) and, in fullscreen, to the whole screen with its
+// aspect ratio kept. Nearest-pixel scaling keeps every tile pixel-sharp. The classic SDL 1.2
+// library has no scaling: its window is 640x480 and its fullscreen shows the frame unscaled,
+// centred on black.
+#include "window.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "render.h"
+
+namespace {
+
+constexpr const char* SCALE_METHOD_VARIABLE = "SDL12COMPAT_SCALE_METHOD";
+// sdl12-compat reports itself as 1.2.50 and later; the classic library ended at 1.2.15.
+constexpr int FIRST_COMPAT_PATCH = 50;
+
+bool fits(int factor, int desktop_width, int desktop_height) {
+    // Nine tenths of the desktop, in whole numbers.
+    return 10 * SCREEN_WIDTH * factor <= 9 * desktop_width &&
+           10 * SCREEN_HEIGHT * factor <= 9 * desktop_height;
+}
+
+}  // namespace
+
+int automatic_scale(int desktop_width, int desktop_height) {
+    int factor = MIN_SCALE;
+    while (factor < AUTOMATIC_SCALE_LIMIT && fits(factor + 1, desktop_width, desktop_height)) {
+        ++factor;
+    }
+    return factor;
+}
+
+int chosen_scale(int requested, const char* user_scaling, int desktop_width, int desktop_height) {
+    if (requested != 0) {
+        return requested;
+    }
+    if (user_scaling != nullptr && *user_scaling != '\0') {
+        return 0;
+    }
+    return automatic_scale(desktop_width, desktop_height);
+}
+
+bool sdl_can_scale() {
+    const SDL_version* linked = SDL_Linked_Version();
+    return linked->major > 1 || linked->minor > 2 || linked->patch >= FIRST_COMPAT_PATCH;
+}
+
+void prepare_window(int requested_scale, bool fullscreen) {
+    if (fullscreen) {
+        screen_flags |= SDL_FULLSCREEN;
+    }
+    if (!sdl_can_scale()) {
+        if (requested_scale != 0) {
+            fprintf(stderr,
+                    "snake: --scale %d: this SDL library (classic SDL 1.2) cannot enlarge the "
+                    "window; it stays 640x480\n",
+                    requested_scale);
+        }
+        return;
+    }
+    // The desktop's size, read before any video mode is set; 0 where SDL does not know it.
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    const int width = info != nullptr ? info->current_w : 0;
+    const int height = info != nullptr ? info->current_h : 0;
+    const int factor = chosen_scale(requested_scale, std::getenv(SCALING_VARIABLE), width, height);
+    if (factor != 0) {
+        char value[8];
+        snprintf(value, sizeof value, "%d", factor);
+        setenv(SCALING_VARIABLE, value, 1);
+    }
+    // A scaling method the user chose is kept.
+    setenv(SCALE_METHOD_VARIABLE, "nearest", 0);
+}
+
+void toggle_fullscreen() {
+    if (screen == nullptr) {
+        return;
+    }
+    if (SDL_WM_ToggleFullScreen(screen) != 0) {
+        screen_flags ^= SDL_FULLSCREEN;
+        return;
+    }
+    // Where the library cannot switch the open window, a new video mode does; the old mode comes
+    // back when the new one cannot be set.
+    screen_flags ^= SDL_FULLSCREEN;
+    SDL_Surface* switched = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BPP, screen_flags);
+    if (switched != nullptr) {
+        screen = switched;
+        return;
+    }
+    screen_flags ^= SDL_FULLSCREEN;
+    init_screen();
+}
