@@ -74,7 +74,10 @@ void prepare_window(int requested_scale, bool fullscreen) {
         snprintf(value, sizeof value, "%d", factor);
         setenv(SCALING_VARIABLE, value, 1);
     }
-    // A scaling method the user chose is kept.
+}
+
+void choose_scale_method() {
+    // sdl12-compat reads it as SDL starts. A method the user chose is kept.
     setenv(SCALE_METHOD_VARIABLE, "nearest", 0);
 }
 

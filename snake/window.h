@@ -23,6 +23,9 @@ int chosen_scale(int requested, const char* user_scaling, int desktop_width, int
 // SDL 1.2 library cannot.
 bool sdl_can_scale();
 
+// Called before SDL_Init: the enlarged picture keeps sharp pixels, unless the user chose otherwise.
+void choose_scale_method();
+
 // Called after SDL_Init and before init_screen. Steers the window's size by the --scale factor
 // requested (0: none), the user's setting or the desktop's size, and opens it fullscreen when
 // fullscreen is true. An explicit factor that the library cannot apply is reported once on
