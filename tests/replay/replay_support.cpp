@@ -23,7 +23,7 @@ void write_digest_at_game_end() {
     write_game_digest_line(digests_out);
 }
 
-void push_event(Uint8 type, int k) {
+void push_event(Uint8 type, int k, int mod = 0) {
     SDL_Event event;
     std::memset(&event, 0, sizeof event);
     event.type = type;
@@ -31,6 +31,7 @@ void push_event(Uint8 type, int k) {
         event.key.type = type;
         event.key.state = SDL_PRESSED;
         event.key.keysym.sym = static_cast<SDLKey>(k);
+        event.key.keysym.mod = static_cast<SDLMod>(mod);
     }
     if (SDL_PushEvent(&event) != 0) {
         std::fprintf(stderr, "SDL_PushEvent: %s\n", SDL_GetError());
@@ -47,7 +48,7 @@ void push_key(int k) {
 void press_scripted_keys(std::span<const ScriptedKey> script, unsigned long call) {
     for (const ScriptedKey& k : script) {
         for (int n = 0; n < (k.call == call ? k.times : 0); ++n) {
-            push_key(k.key);
+            push_event(SDL_KEYDOWN, k.key, k.mod);
         }
     }
 }

@@ -10,11 +10,13 @@
 // Puts a real key-down event for key code k into SDL's event queue.
 void push_key(int k);
 
-// A key pressed times times, as real key-down events, just before process_event call call.
+// A key pressed times times, as real key-down events with modifier state mod (SDL's KMOD_
+// bits), just before process_event call call.
 struct ScriptedKey {
     unsigned long call;
     int key;
     int times = 1;
+    int mod = 0;
 };
 
 // Presses the keys of script that belong to call.

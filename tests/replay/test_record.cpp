@@ -413,4 +413,73 @@ TEST_F(RecordTest, RecorderStopsAtTheKeyBoundAndTheRecordStillPlays) {
     replay(path("full.rec"), {}, 0, "ends early, at call " + std::to_string(last_call));
 }
 
+// The program's own keys among SESSION's: a pause on the title screen (not offered there), pauses
+// in games that drop the keys pressed while they last, and fullscreen switched there and back.
+// Where close_keys is not empty they end the session instead of the window's close.
+struct ProgramKeysCase {
+    const char* name;
+    std::vector<ScriptedKey> close_keys;
+};
+
+void PrintTo(const ProgramKeysCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::vector<ScriptedKey> session_with_program_keys(const std::vector<ScriptedKey>& close_keys) {
+    std::vector<ScriptedKey> keys;
+    for (const ScriptedKey& k : SESSION) {
+        keys.push_back(k);
+        if (k.call == 20) {  // after the first turn of the first game
+            for (const int extra : {KEY_P, KEY_DOWN, KEY_F6, KEY_W, KEY_PAUSE}) {
+                keys.push_back({20, extra});
+            }
+        }
+    }
+    for (const ScriptedKey& k : std::initializer_list<ScriptedKey>{{2, KEY_P},
+                                                                   {2, KEY_PAUSE},
+                                                                   {70, KEY_PAUSE},
+                                                                   {70, KEY_P},
+                                                                   {71, KEY_P, 2},
+                                                                   {90, KEY_F11},
+                                                                   {91, KEY_F11},
+                                                                   {140, KEY_P, 1, KMOD_LSHIFT},
+                                                                   {140, KEY_P}}) {
+        keys.push_back(k);
+    }
+    keys.insert(keys.end(), close_keys.begin(), close_keys.end());
+    return keys;
+}
+
+class ProgramKeysInARecord : public RecordTest,
+                             public ::testing::WithParamInterface<ProgramKeysCase> {};
+
+// The program's keys take no slot, draw nothing from the generator and are not recorded; a pause
+// counts no call, and Ctrl+Q is recorded exactly as the window's close.
+TEST_P(ProgramKeysInARecord, LeaveTheRecordAndEveryFrameAsWithout) {
+    record_session();
+    const std::string plain = read_file(path("session.rec"));
+    const std::vector<ScriptedKey> keys = session_with_program_keys(GetParam().close_keys);
+    EXPECT_EXIT(run_child({"--record", path("with_keys.rec")}, path("with_keys.log"), keys,
+                          GetParam().close_keys.empty() ? SESSION_CLOSE : 0),
+                ExitedWithCode(1), "");
+    EXPECT_EQ(read_file(path("with_keys.rec")), plain);
+    EXPECT_EQ(lines_of(read_file(path("with_keys.log"))), recorded_frames_);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, ProgramKeysInARecord,
+    ::testing::Values(ProgramKeysCase{"WindowClose", {}},
+                      ProgramKeysCase{"CtrlQ", {{SESSION_CLOSE, KEY_Q, 1, KMOD_LCTRL}}},
+                      ProgramKeysCase{
+                          "CtrlQWhilePaused",
+                          {{SESSION_CLOSE, KEY_P}, {SESSION_CLOSE, KEY_Q, 1, KMOD_RCTRL}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RecordTest, PausingAReplayLeavesItsFramesAsRecorded) {
+    record_session();
+    const std::vector<ScriptedKey> pauses = {
+        {30, KEY_P}, {30, KEY_UP}, {30, KEY_P}, {180, KEY_PAUSE}, {180, KEY_PAUSE}};
+    EXPECT_EQ(replay(path("session.rec"), pauses), recorded_frames_);
+}
+
 }  // namespace
