@@ -64,8 +64,8 @@ constexpr const char* HELP =
     "  --fullscreen        start in fullscreen\n"
     "  --record FILE       play as usual and write every key taken to the new FILE\n"
     "                      (an existing FILE is never overwritten)\n"
-    "  --replay FILE       play the record FILE back; the keyboard is ignored, closing\n"
-    "                      the window still ends the program\n"
+    "  --replay FILE       play the record FILE back; the keyboard is ignored but for\n"
+    "                      P, Pause, F11 and Ctrl+Q, and closing the window ends it\n"
     "  --fast              with --replay: play back without waiting between frames\n";
 
 // What the command line asks for.

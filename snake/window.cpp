@@ -56,7 +56,7 @@ void prepare_window(int requested_scale, bool fullscreen) {
         screen_flags |= SDL_FULLSCREEN;
     }
     if (!sdl_can_scale()) {
-        if (requested_scale != 0) {
+        if (requested_scale > 1) {
             fprintf(stderr,
                     "snake: --scale %d: this SDL library (classic SDL 1.2) cannot enlarge the "
                     "window; it stays 640x480\n",

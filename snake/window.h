@@ -28,8 +28,8 @@ void choose_scale_method();
 
 // Called after SDL_Init and before init_screen. Steers the window's size by the --scale factor
 // requested (0: none), the user's setting or the desktop's size, and opens it fullscreen when
-// fullscreen is true. An explicit factor that the library cannot apply is reported once on
-// standard error; the window then stays 640x480.
+// fullscreen is true. An explicit factor above 1 that the library cannot apply is reported
+// once on standard error; the window then stays 640x480.
 void prepare_window(int requested_scale, bool fullscreen);
 
 // Switches between the window and fullscreen. The picture is redrawn by whoever draws next.
