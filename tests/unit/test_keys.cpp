@@ -12,15 +12,6 @@
 
 namespace {
 
-// The keys waiting in queue q, oldest first; takes them out.
-std::vector<int> take_all(int q) {
-    std::vector<int> keys;
-    while (character_available(q) != 0) {
-        keys.push_back(get_character(q));
-    }
-    return keys;
-}
-
 struct Route {
     int key;
     int queue;

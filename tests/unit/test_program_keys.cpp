@@ -43,15 +43,6 @@ void push_activity(Uint8 gain, Uint8 state) {
     ASSERT_EQ(SDL_PushEvent(&event), 0);
 }
 
-// The keys waiting in queue q, oldest first; takes them out.
-std::vector<int> take_all(int q) {
-    std::vector<int> keys;
-    while (character_available(q) != 0) {
-        keys.push_back(get_character(q));
-    }
-    return keys;
-}
-
 struct ProgramKeyCase {
     const char* name;
     bool in_game;  // false: the title screen, where no pause is offered
