@@ -157,7 +157,7 @@ void start_sdl(int scale, bool fullscreen) {
     // SDL reads it at video start-up. A class the user chose is kept.
     setenv("SDL_VIDEO_X11_WMCLASS", "org.snakecontributors.snake", 0);
     choose_presentation();
-    choose_scale_method();
+    prepare_window(scale, fullscreen);
     // A machine without a sound device still plays: the game makes no sound.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0 && SDL_Init(SDL_INIT_VIDEO) < 0) {
         printf("Unable to init SDL:\t%s\n", SDL_GetError());
@@ -166,7 +166,6 @@ void start_sdl(int scale, bool fullscreen) {
     atexit(SDL_Quit);
     atexit(guard_exit_without_display);
     show_title_caption();
-    prepare_window(scale, fullscreen);
     init_screen();
 }
 

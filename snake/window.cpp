@@ -26,6 +26,22 @@ bool fits(int factor, int desktop_width, int desktop_height) {
            10 * SCREEN_HEIGHT * factor <= 9 * desktop_height;
 }
 
+// The desktop's size in pixels, read from SDL before any video mode is set; 0 by 0 where SDL
+// does not know it. SDL's video is started for this and shut down again: the environment must
+// not change while SDL runs, since SDL's threads read it.
+void desktop_size(int& width, int& height) {
+    width = 0;
+    height = 0;
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+        return;
+    }
+    if (const SDL_VideoInfo* info = SDL_GetVideoInfo(); info != nullptr) {
+        width = info->current_w;
+        height = info->current_h;
+    }
+    SDL_Quit();
+}
+
 }  // namespace
 
 int automatic_scale(int desktop_width, int desktop_height) {
@@ -64,21 +80,20 @@ void prepare_window(int requested_scale, bool fullscreen) {
         }
         return;
     }
-    // The desktop's size, read before any video mode is set; 0 where SDL does not know it.
-    const SDL_VideoInfo* info = SDL_GetVideoInfo();
-    const int width = info != nullptr ? info->current_w : 0;
-    const int height = info != nullptr ? info->current_h : 0;
-    const int factor = chosen_scale(requested_scale, std::getenv(SCALING_VARIABLE), width, height);
+    // sdl12-compat reads its variables as it starts. A scaling method the user chose is kept.
+    setenv(SCALE_METHOD_VARIABLE, "nearest", 0);
+    const char* user_scaling = std::getenv(SCALING_VARIABLE);
+    int width = 0;
+    int height = 0;
+    if (requested_scale == 0 && (user_scaling == nullptr || *user_scaling == '\0')) {
+        desktop_size(width, height);
+    }
+    const int factor = chosen_scale(requested_scale, user_scaling, width, height);
     if (factor != 0) {
         char value[8];
         snprintf(value, sizeof value, "%d", factor);
         setenv(SCALING_VARIABLE, value, 1);
     }
-}
-
-void choose_scale_method() {
-    // sdl12-compat reads it as SDL starts. A method the user chose is kept.
-    setenv(SCALE_METHOD_VARIABLE, "nearest", 0);
 }
 
 void toggle_fullscreen() {

@@ -23,13 +23,11 @@ int chosen_scale(int requested, const char* user_scaling, int desktop_width, int
 // SDL 1.2 library cannot.
 bool sdl_can_scale();
 
-// Called before SDL_Init: the enlarged picture keeps sharp pixels, unless the user chose otherwise.
-void choose_scale_method();
-
-// Called after SDL_Init and before init_screen. Steers the window's size by the --scale factor
-// requested (0: none), the user's setting or the desktop's size, and opens it fullscreen when
-// fullscreen is true. An explicit factor above 1 that the library cannot apply is reported
-// once on standard error; the window then stays 640x480.
+// Called before SDL_Init. Steers the window's size by the --scale factor requested (0: none),
+// the user's setting or the desktop's size, with sharp pixels unless the user chose another
+// scaling method, and opens it fullscreen when fullscreen is true. An explicit factor above 1
+// that the library cannot apply is reported once on standard error; the window then stays
+// 640x480.
 void prepare_window(int requested_scale, bool fullscreen);
 
 // Switches between the window and fullscreen. The picture is redrawn by whoever draws next.
