@@ -6,10 +6,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "bench_video.h"
+#include "graphics.h"
+#include "key_events.h"
 #include "keys.h"
 #include "pacing.h"
 #include "record.h"
@@ -33,22 +34,12 @@ void start_sdl_once() {
     }
 }
 
-void push_unrouted_key() {
-    SDL_Event event;
-    std::memset(&event, 0, sizeof event);
-    event.type = SDL_KEYDOWN;
-    event.key.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = static_cast<SDLKey>(UNROUTED_KEY);
-    SDL_PushEvent(&event);
-}
-
 // Runs one-player frames on level 1, each taking in one key; a lost game starts again.
 void run_frames(benchmark::State& state) {
     game_level = 1;
     start_game(1);
     for (auto _ : state) {
-        push_unrouted_key();
+        push_key_down(UNROUTED_KEY);
         if (play_frame(1)) {
             start_game(1);
         }

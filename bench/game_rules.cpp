@@ -4,15 +4,16 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <cstring>
 
 #include "bench_video.h"
+#include "graphics.h"
 #include "keys.h"
 #include "level.h"
 #include "pacing.h"
 #include "pills.h"
 #include "render.h"
 #include "rules.h"
+#include "state.h"
 #include "tiles.h"
 
 namespace {
@@ -21,35 +22,6 @@ constexpr int PLAYERS = 2;
 // Frames run from one saved state: twenty steps of each snake, which meet nothing on the way,
 // and no pill expires, so every batch plays the same frames.
 constexpr int BATCH_FRAMES = 100;
-
-// Everything a frame changes, saved once and put back before every batch.
-struct GameState {
-    snake_type players[PLAYER_COUNT];
-    pill_type pills[PILL_SLOTS];
-    std::int32_t live_pills;
-    int picture[MAP_CELLS];
-    int field[MAP_CELLS];
-    std::uint32_t generator;
-};
-GameState saved;
-
-void save_state() {
-    std::memcpy(saved.players, player, sizeof player);
-    std::memcpy(saved.pills, pill, sizeof pill);
-    saved.live_pills = pill_num;
-    std::memcpy(saved.picture, background_tile_map, sizeof background_tile_map);
-    std::memcpy(saved.field, arena, sizeof arena);
-    saved.generator = next_rand;
-}
-
-void restore_state() {
-    std::memcpy(player, saved.players, sizeof player);
-    std::memcpy(pill, saved.pills, sizeof pill);
-    pill_num = saved.live_pills;
-    std::memcpy(background_tile_map, saved.picture, sizeof background_tile_map);
-    std::memcpy(arena, saved.field, sizeof arena);
-    next_rand = saved.generator;
-}
 
 // Two snakes of ten segments moving right across level 1, five pills of which two blink.
 void lay_game() {
@@ -73,7 +45,7 @@ void lay_game() {
         pill[pill_num++] = p;
         set_tile(p.x, p.y, pill_font_map[p.type]);
     }
-    save_state();
+    save_game_state();
 }
 
 template <bool (*FRAME)(int)>
@@ -84,7 +56,7 @@ void run_batches(benchmark::State& state) {
     }
     lay_game();
     for (auto _ : state) {
-        restore_state();
+        restore_game_state();
         for (int frame = 0; frame < BATCH_FRAMES; ++frame) {
             benchmark::DoNotOptimize(FRAME(PLAYERS));
         }

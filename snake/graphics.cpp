@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "caption.h"
+#include "events.h"
 #include "keys.h"
 #include "level.h"
 #include "pacing.h"
@@ -150,8 +151,9 @@ int parse_options(int argc, char* argv[], Options& options) {
     return -1;
 }
 
-}  // namespace
-
+// Starts SDL (video, and audio when there is a sound device), registers SDL_Quit with atexit
+// and opens the window, scale times enlarged (0: the automatic choice) and fullscreen when asked.
+// Ends the program with status 1 when video cannot start.
 void start_sdl(int scale, bool fullscreen) {
     // The X11 window class ties the window to the installed desktop entry (StartupWMClass);
     // SDL reads it at video start-up. A class the user chose is kept.
@@ -167,6 +169,25 @@ void start_sdl(int scale, bool fullscreen) {
     atexit(guard_exit_without_display);
     show_title_caption();
     init_screen();
+}
+
+// Plays one game for players 1 or 2, frame after frame until it ends, on game_level.
+void playSnake(int players) {
+    start_game(players);
+    bool ended = false;
+    while (!ended) {
+        wait_for_next_frame();
+        ended = play_frame(players);
+    }
+}
+
+}  // namespace
+
+bool play_frame(int players) {
+    process_event();
+    const bool ended = play_frame_rules(players);
+    drawScreen(screen);
+    return ended;
 }
 
 int title_screen() {

@@ -2,10 +2,9 @@
 // clearing animation between them.
 #pragma once
 
-// Starts SDL (video, and audio when there is a sound device), registers SDL_Quit with atexit
-// and opens the window, scale times enlarged (0: the automatic choice) and fullscreen when asked.
-// Ends the program with status 1 when video cannot start.
-void start_sdl(int scale, bool fullscreen);
+// Runs one whole frame of the running game: events, rules, redraw. Returns true when the game
+// has ended in it.
+bool play_frame(int players);
 
 // Shows the title screen until F1 or F2 is taken; returns the player count, 1 or 2.
 int title_screen();

@@ -88,11 +88,8 @@ constexpr Scenario SCENARIOS[] = {
     {"long_session", LONG_KEYS, LONG_BOTS, 100000},
 };
 
-constexpr int STEP_X[4] = {0, 0, -1};
-constexpr int STEP_Y[4] = {-1, 1, 0, 0};
-constexpr int OPPOSITE[4] = {1, 0, 3, 2};
-constexpr int HEADING_KEYS[PLAYER_COUNT][4] = {{KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT},
-                                               {KEY_W, KEY_S, KEY_A, KEY_D}};
+constexpr int HEADING_KEYS[PLAYER_COUNT][HEADING_COUNT] = {{KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT},
+                                                           {KEY_W, KEY_S, KEY_A, KEY_D}};
 constexpr int ROOM_WANTED = 80;  // free cells a heading must lead to, or it counts as a trap
 constexpr int TRAP_PENALTY = 1000;
 
@@ -117,9 +114,9 @@ int room_from(int x, int y) {
     seen[x * MAP_HEIGHT + y] = stamp;
     while (head < tail && tail < ROOM_WANTED) {
         const int cell = queue[head++];
-        for (int h = 0; h < 4; ++h) {
-            const int nx = cell / MAP_HEIGHT + STEP_X[h];
-            const int ny = cell % MAP_HEIGHT + STEP_Y[h];
+        for (int h = 0; h < HEADING_COUNT; ++h) {
+            const int nx = cell / MAP_HEIGHT + HEADINGS[h].dx;
+            const int ny = cell % MAP_HEIGHT + HEADINGS[h].dy;
             if (is_free(nx, ny) && seen[nx * MAP_HEIGHT + ny] != stamp) {
                 seen[nx * MAP_HEIGHT + ny] = stamp;
                 queue[tail++] = nx * MAP_HEIGHT + ny;
@@ -147,10 +144,10 @@ void steer(int i) {
     }
     int best = -1;
     int best_score = 0;
-    for (int h = 0; h < 4; ++h) {
-        const int nx = snake.x + STEP_X[h];
-        const int ny = snake.y + STEP_Y[h];
-        if (h == OPPOSITE[snake.direction] || !is_free(nx, ny)) {
+    for (int h = 0; h < HEADING_COUNT; ++h) {
+        const int nx = snake.x + HEADINGS[h].dx;
+        const int ny = snake.y + HEADINGS[h].dy;
+        if (h == HEADINGS[snake.direction].opposite || !is_free(nx, ny)) {
             continue;
         }
         int score = target >= 0 ? std::abs(pill[target].x - nx) + std::abs(pill[target].y - ny)
@@ -164,7 +161,7 @@ void steer(int i) {
         }
     }
     if (best >= 0 && best != snake.next_direction) {
-        push_key(HEADING_KEYS[i][best]);
+        push_key_down(HEADING_KEYS[i][best]);
     }
 }
 
@@ -182,7 +179,7 @@ void count_eaten_pills() {
     last_pill_num = pill_num;
 }
 
-void play_scenario_call(unsigned long call) {
+int play_scenario_call(unsigned long call) {
     count_eaten_pills();
     press_scripted_keys(scenario->keys, call);
     for (const BotSpan& bot : scenario->bots) {
@@ -194,7 +191,11 @@ void play_scenario_call(unsigned long call) {
         std::fprintf(stderr, "%s: %d pills eaten\n", scenario->name, pills_eaten);
         push_window_close();
     }
+    return RUN_GOES_ON;
 }
+
+// The scenario's keyboard: scripted and bot keys pressed for real, then taken in.
+constexpr key_ops SCENARIO_KEYBOARD = {play_scenario_call, take_key, nullptr};
 
 }  // namespace
 
@@ -215,6 +216,6 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     frame_pacing = false;
-    process_event_hook = play_scenario_call;
+    key_source = &SCENARIO_KEYBOARD;
     return run_program({"--record", argv[2]});
 }

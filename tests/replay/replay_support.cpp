@@ -1,11 +1,8 @@
 // What the replay tests and tools share.
 #include "replay_support.h"
 
-#include <SDL.h>
-
 #include <cinttypes>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -13,6 +10,7 @@
 #include "keys.h"
 #include "record.h"
 #include "rules.h"
+#include "state.h"
 
 namespace {
 
@@ -23,39 +21,7 @@ void write_digest_at_game_end() {
     write_game_digest_line(digests_out);
 }
 
-void push_event(Uint8 type, int k, int mod = 0) {
-    SDL_Event event;
-    std::memset(&event, 0, sizeof event);
-    event.type = type;
-    if (type == SDL_KEYDOWN) {
-        event.key.type = type;
-        event.key.state = SDL_PRESSED;
-        event.key.keysym.sym = static_cast<SDLKey>(k);
-        event.key.keysym.mod = static_cast<SDLMod>(mod);
-    }
-    if (SDL_PushEvent(&event) != 0) {
-        std::fprintf(stderr, "SDL_PushEvent: %s\n", SDL_GetError());
-        std::abort();
-    }
-}
-
 }  // namespace
-
-void push_key(int k) {
-    push_event(SDL_KEYDOWN, k);
-}
-
-void press_scripted_keys(std::span<const ScriptedKey> script, unsigned long call) {
-    for (const ScriptedKey& k : script) {
-        for (int n = 0; n < (k.call == call ? k.times : 0); ++n) {
-            push_event(SDL_KEYDOWN, k.key, k.mod);
-        }
-    }
-}
-
-void push_window_close() {
-    push_event(SDL_QUIT, 0);
-}
 
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

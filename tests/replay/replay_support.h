@@ -1,29 +1,12 @@
-// What the replay tests and tools share: real key and close events, the program's entry, and
-// headless replays that write a digest line at the end of every game.
+// What the replay tests and tools share: the program's entry, and headless replays that write a
+// digest line at the end of every game. Key and close events come from key_events.h.
 #pragma once
 
 #include <cstdio>
-#include <span>
 #include <string>
 #include <vector>
 
-// Puts a real key-down event for key code k into SDL's event queue.
-void push_key(int k);
-
-// A key pressed times times, as real key-down events with modifier state mod (SDL's KMOD_
-// bits), just before process_event call call.
-struct ScriptedKey {
-    unsigned long call;
-    int key;
-    int times = 1;
-    int mod = 0;
-};
-
-// Presses the keys of script that belong to call.
-void press_scripted_keys(std::span<const ScriptedKey> script, unsigned long call);
-
-// Puts a window close (SDL_QUIT) into SDL's event queue.
-void push_window_close();
+#include "key_events.h"
 
 // The whole content of the file at path; empty if it cannot be read.
 std::string read_file(const std::string& path);

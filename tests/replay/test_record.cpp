@@ -16,8 +16,10 @@
 
 #include "keys.h"
 #include "pacing.h"
+#include "program_keys.h"
 #include "record.h"
 #include "replay_support.h"
+#include "state.h"
 
 namespace {
 
@@ -43,7 +45,7 @@ unsigned long child_close = 0;
 std::string snapshot_from;
 std::string snapshot_to;
 
-void child_call(unsigned long call) {
+int child_call(unsigned long call) {
     std::fprintf(frame_log, "%016" PRIx64 "\n", game_state_digest());
     press_scripted_keys(child_keys, call);
     if (call == SNAPSHOT_CALL && !snapshot_from.empty()) {
@@ -53,7 +55,14 @@ void child_call(unsigned long call) {
     if (call == child_close) {
         push_window_close();
     }
+    return RUN_GOES_ON;
 }
+
+// The child's keyboard when it plays or records: its keys pressed for real, then taken in. A
+// replay is the key source itself, so there the child only watches, pressing keys the replay
+// must ignore.
+constexpr key_ops CHILD_KEYBOARD = {child_call, take_key, nullptr};
+constexpr key_ops CHILD_WATCHER = {child_call, nullptr, nullptr};
 
 // Runs the program with arguments in this process, logging frames to log_path, pressing keys
 // and closing the window in call close_call (0: never); ends the process with the program's
@@ -63,7 +72,11 @@ void child_call(unsigned long call) {
     frame_log = std::fopen(log_path.c_str(), "w");
     child_keys = keys;
     child_close = close_call;
-    process_event_hook = child_call;
+    if (!arguments.empty() && arguments[0] == "--replay") {
+        key_observer = &CHILD_WATCHER;
+    } else {
+        key_source = &CHILD_KEYBOARD;
+    }
     frame_pacing = false;
     std::exit(run_program(arguments));
 }
@@ -81,16 +94,18 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-// The record that SESSION must give: header, every key in order, a mark every 60 calls, close.
-std::string expected_session_record(const std::string& version, unsigned long last_call) {
-    std::string text = "snake-record 1\nprogram " + version + "\n";
+// The record that SESSION must give: header, every key in order, a mark every 60 calls with
+// the digest logged at the start of its call (frames), close.
+std::string expected_session_record(const std::string& version, unsigned long last_call,
+                                    const std::vector<std::string>& frames) {
+    std::string text = "snake-record 2\nprogram " + version + "\n";
     for (unsigned long call = 1; call <= last_call; ++call) {
         if (call % RECORD_MARK_CALLS == 0) {
-            text += "call " + std::to_string(call) + "\n";
+            text += "call " + std::to_string(call) + " " + frames.at(call - 1) + "\n";
         }
         for (const ScriptedKey& k : SESSION) {
             for (int n = 0; n < (k.call == call ? k.times : 0); ++n) {
-                const int code = k.key < SDLK_LAST ? k.key : SDLK_UNKNOWN;
+                const int code = k.key < KEY_CODE_LIMIT ? k.key : KEY_UNKNOWN;
                 text += "key " + std::to_string(call) + " " + std::to_string(code) + "\n";
             }
         }
@@ -123,14 +138,15 @@ class RecordTest : public ::testing::Test {
         ASSERT_EQ(recorded_frames_.size(), SESSION_CLOSE);
     }
 
-    // Replays record with --fast and the given real keys and close; returns the frames logged.
+    // Replays record with --fast and the given real keys and close, expecting it to end with
+    // status; returns the frames logged.
     std::vector<std::string> replay(const std::string& record,
                                     std::span<const ScriptedKey> real_keys = {},
                                     unsigned long real_close = 0,
-                                    const std::string& stderr_pattern = "") {
+                                    const std::string& stderr_pattern = "", int status = 1) {
         EXPECT_EXIT(
             run_child({"--replay", record, "--fast"}, path("replayed.log"), real_keys, real_close),
-            ExitedWithCode(1), stderr_pattern);
+            ExitedWithCode(status), stderr_pattern);
         return lines_of(read_file(path("replayed.log")));
     }
 
@@ -142,10 +158,11 @@ TEST_F(RecordTest, RecordHoldsEveryKeyTakenMarksAndTheClose) {
     record_session();
     const std::string record = read_file(path("session.rec"));
     const std::string version = lines_of(record).at(1).substr(8);
-    EXPECT_EQ(record, expected_session_record(version, SESSION_CLOSE) + "close " +
+    EXPECT_EQ(record, expected_session_record(version, SESSION_CLOSE, recorded_frames_) + "close " +
                           std::to_string(SESSION_CLOSE) + "\n");
     // Each line is on disk as soon as its call has taken it in.
-    EXPECT_EQ(read_file(path("snapshot.rec")), expected_session_record(version, SNAPSHOT_CALL - 1));
+    EXPECT_EQ(read_file(path("snapshot.rec")),
+              expected_session_record(version, SNAPSHOT_CALL - 1, recorded_frames_));
 }
 
 TEST_F(RecordTest, ReplayShowsTheRecordedFrames) {
@@ -188,16 +205,32 @@ struct ChangedRecord {
     const char* name;
     unsigned long cut_after_call;  // lines past this call are dropped (0: none)
     const char* program_line;      // replaces the second line (null: kept)
+    unsigned long altered_mark;    // the mark of this call gets another digest (0: none)
+    bool as_version_1;             // written in format version 1: marks without digests
     const char* stderr_pattern;
     unsigned long frames;  // process_event calls the replay runs
+    int status;            // the replay's exit status
 };
 
 const ChangedRecord CHANGED_RECORDS[] = {
-    {"CutShortPlaysToItsLastLine", 120, nullptr, "ends early, at call 120", 120},
-    {"CutShortAfterAKey", 230, nullptr, "ends early, at call 230", 230},
-    {"OtherProgramVersionWarns", 0, "program 0.0.1-old", "recorded by snake 0.0.1-old.*may diverge",
-     SESSION_CLOSE},
+    {"CutShortPlaysToItsLastLine", 120, nullptr, 0, false, "ends early, at call 120", 120, 1},
+    {"CutShortAfterAKey", 230, nullptr, 0, false, "ends early, at call 230", 230, 1},
+    {"OtherProgramVersionWarns", 0, "program 0.0.1-old", 0, false,
+     "recorded by snake 0.0.1-old.*may diverge", SESSION_CLOSE, 1},
+    {"AlteredDigestStopsAtItsMark", 0, nullptr, 120, false,
+     "call 120: the game went out of step with the record \\(recorded by snake [0-9.]+, this is "
+     "snake [0-9.]+\\)",
+     120, 2},
+    {"OtherVersionOutOfStepNamesBoth", 0, "program 0.0.1-old", 180, false,
+     "call 180: .*recorded by snake 0.0.1-old, this is snake " SNAKE_VERSION, 180, 2},
+    {"Version1PlaysUnchecked", 0, nullptr, 0, true, "", SESSION_CLOSE, 1},
 };
+
+// line with its mark's digest changed in its last digit.
+std::string with_other_digest(std::string line) {
+    line.back() = line.back() == '0' ? '1' : '0';
+    return line;
+}
 
 void PrintTo(const ChangedRecord& change, std::ostream* out) {
     *out << change.name;
@@ -217,12 +250,24 @@ TEST_P(ChangedRecordTest, ReplaysAsFarAsItGoes) {
             change.cut_after_call != 0 && call > change.cut_after_call) {
             break;
         }
-        text += (line_number == 2 && change.program_line != nullptr ? change.program_line : line);
-        text += "\n";
+        std::string changed = line;
+        if (line_number == 1 && change.as_version_1) {
+            changed = "snake-record 1";
+        } else if (line_number == 2 && change.program_line != nullptr) {
+            changed = change.program_line;
+        } else if (line_number > 2 && word == "call") {
+            if (call == change.altered_mark) {
+                changed = with_other_digest(line);
+            }
+            if (change.as_version_1) {
+                changed = changed.substr(0, changed.rfind(' '));
+            }
+        }
+        text += changed + "\n";
     }
     write_file(path("changed.rec"), text);
     const std::vector<std::string> frames =
-        replay(path("changed.rec"), {}, 0, change.stderr_pattern);
+        replay(path("changed.rec"), {}, 0, change.stderr_pattern, change.status);
     const std::vector<std::string> prefix(recorded_frames_.begin(),
                                           recorded_frames_.begin() + change.frames);
     EXPECT_EQ(frames, prefix);
@@ -270,8 +315,8 @@ const Refusal REFUSALS[] = {
     {"NotARecord", {"--replay", "@"}, "P6\n640 480\n", "@:1: not a snake record"},
     {"OtherFormatVersion",
      {"--replay", "@"},
-     "snake-record 2\nprogram 1.0.0\nclose 9\n",
-     "@:1: record format version 2; this program reads version 1"},
+     "snake-record 3\nprogram 1.0.0\nclose 9\n",
+     "@:1: record format version 3; this program reads versions 1 to 2"},
     {"NoProgramLine", {"--replay", "@"}, "snake-record 1\nclose 9\n", "@:2: damaged line"},
     {"ProgramVersionWithSpace",
      {"--replay", "@"},
@@ -316,6 +361,26 @@ const Refusal REFUSALS[] = {
     {"CarriageReturn",
      {"--replay", "@"},
      "snake-record 1\nprogram 1.0.0\nclose 9\r\n",
+     "@:3: damaged line: unexpected text"},
+    {"MarkWithoutDigest",
+     {"--replay", "@"},
+     "snake-record 2\nprogram 1.0.0\ncall 60\n",
+     "@:3: damaged line: 'call CALL DIGEST' was expected"},
+    {"MarkWithShortDigest",
+     {"--replay", "@"},
+     "snake-record 2\nprogram 1.0.0\ncall 60 0123456789abcde\n",
+     "@:3: damaged line: 'call CALL DIGEST' was expected"},
+    {"MarkWithCapitalDigest",
+     {"--replay", "@"},
+     "snake-record 2\nprogram 1.0.0\ncall 60 0123456789ABCDEF\n",
+     "@:3: damaged line: 'call CALL DIGEST' was expected"},
+    {"MarkWithLongDigest",
+     {"--replay", "@"},
+     "snake-record 2\nprogram 1.0.0\ncall 60 0123456789abcdef0\n",
+     "@:3: damaged line: unexpected text"},
+    {"DigestInVersion1",
+     {"--replay", "@"},
+     "snake-record 1\nprogram 1.0.0\ncall 60 0123456789abcdef\n",
      "@:3: damaged line: unexpected text"},
     {"CallGoesBack",
      {"--replay", "@"},
@@ -369,8 +434,8 @@ TEST_P(RefusalTest, ExitsWithStatus2BeforeSdlStarts) {
     EXPECT_EQ(status, 2);
     EXPECT_THAT(said, HasSubstr("snake: " + with_paths(refusal.message, file, dir_.string())));
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0U);
-    EXPECT_EQ(call_started_hook, nullptr);
-    EXPECT_FALSE(real_keys_ignored);
+    EXPECT_EQ(key_source, &live_keys);
+    EXPECT_EQ(key_observer, nullptr);
     // A refused command line creates no file and leaves an existing one as it was.
     if (refusal.content != nullptr) {
         EXPECT_EQ(read_file(file), refusal.content);

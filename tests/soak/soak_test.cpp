@@ -7,6 +7,7 @@
 #include <cstring>
 #include <random>
 
+#include "events.h"
 #include "graphics.h"
 #include "keys.h"
 #include "level.h"
@@ -60,7 +61,7 @@ int pick(const int (&keys)[N]) {
 }
 
 // Presses random keys for this call of process_event, as two players at one keyboard would.
-void press_random_keys(unsigned long /*call*/) {
+int press_random_keys(unsigned long /*call*/) {
     if (soak.screen == Screen::title) {
         if (one_in(4)) {
             push_key_down(pick(UNROUTED_KEYS));
@@ -68,7 +69,7 @@ void press_random_keys(unsigned long /*call*/) {
         if (one_in(2)) {
             push_key_down(one_in(2) ? KEY_F1 : KEY_F2);
         }
-        return;
+        return RUN_GOES_ON;
     }
     for (int i = 0; i < PLAYER_COUNT; ++i) {
         if (one_in(STEER_ONE_IN)) {
@@ -91,7 +92,11 @@ void press_random_keys(unsigned long /*call*/) {
     if (one_in(OTHER_KEY_ONE_IN)) {
         push_key_down(pick(UNROUTED_KEYS));
     }
+    return RUN_GOES_ON;
 }
+
+// The soak's keyboard: random keys pressed for real, then taken in.
+constexpr key_ops RANDOM_KEYBOARD = {press_random_keys, take_key, nullptr};
 
 bool in_field(int x, int y) {
     return x >= FIELD_LEFT && x <= FIELD_RIGHT && y >= FIELD_TOP && y <= FIELD_BOTTOM;
@@ -270,7 +275,7 @@ TEST(Soak, MillionRandomFramesKeepEveryInvariant) {
     const unsigned long seed = env_number("SNAKE_SOAK_SEED", DEFAULT_SEED);
     const long frames_wanted = static_cast<long>(env_number("SNAKE_SOAK_FRAMES", DEFAULT_FRAMES));
     soak.keys_rng.seed(static_cast<std::mt19937::result_type>(seed));
-    process_event_hook = press_random_keys;
+    key_source = &RANDOM_KEYBOARD;
 
     long frames = 0;
     long early_peak_kib = 0;
@@ -291,10 +296,15 @@ TEST(Soak, MillionRandomFramesKeepEveryInvariant) {
         while (!ended && frames < frames_wanted) {
             // A redraw costs SDL some hundred times what the rules of a frame cost, so most
             // frames run without it.
-            ended = frames % PRESENT_EVERY == 0 ? play_frame(players) : play_frame_rules(players);
+            if (frames % PRESENT_EVERY == 0) {
+                ended = play_frame(players);
+            } else {
+                process_event();
+                ended = play_frame_rules(players);
+            }
             ++frames;
             if (!check_invariants(players, ended, why, sizeof why)) {
-                process_event_hook = nullptr;
+                key_source = &live_keys;
                 FAIL() << why << "\n  in frame " << frames << " of a " << players
                        << "-player game on level " << int{game_level}
                        << "; replay with SNAKE_SOAK_SEED=" << seed;
@@ -312,7 +322,7 @@ TEST(Soak, MillionRandomFramesKeepEveryInvariant) {
             ++title_screens;
         }
     }
-    process_event_hook = nullptr;
+    key_source = &live_keys;
 
     const long final_peak_kib = peak_resident_kib();
     std::printf(

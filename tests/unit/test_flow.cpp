@@ -272,13 +272,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ClearingCase{"WholeRing", 2, {199, 1}, {199, 196}, {200, 200}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-void push_window_close() {
-    SDL_Event event;
-    std::memset(&event, 0, sizeof event);
-    event.type = SDL_QUIT;
-    SDL_PushEvent(&event);
-}
-
 void close_on_second_title(unsigned long call) {
     if (call == 4) {  // the first pass of the title screen after the game and its clearing
         std::fprintf(stderr, title_text_shown() ? "title shown again\n" : "no title\n");

@@ -1,4 +1,5 @@
 // Tests of the key queues, fed through real SDL events.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -7,6 +8,7 @@
 #include <iterator>
 #include <vector>
 
+#include "events.h"
 #include "keys.h"
 #include "test_support.h"
 
@@ -131,10 +133,7 @@ TEST(ProcessEvent, WindowCloseEndsTheProgramWithStatusOne) {
         {
             reset_game_state();
             push_key_down(KEY_UP);
-            SDL_Event event;
-            std::memset(&event, 0, sizeof event);
-            event.type = SDL_QUIT;
-            SDL_PushEvent(&event);
+            push_window_close();
             process_event();
         },
         ::testing::ExitedWithCode(1), "");

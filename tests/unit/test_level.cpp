@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr int DX[4] = {0, 0, -1, 1};  // by heading: up, down, left, right
-constexpr int DY[4] = {-1, 1, 0, 0};
-
 struct Start {
     int x, y, direction;
 };
@@ -68,7 +65,8 @@ TEST_P(Level, HasItsWallsBorderAndStartStates) {
         EXPECT_EQ(player[i].direction, s.direction) << "player " << i + 1;
         EXPECT_EQ(player[i].next_direction, s.direction) << "player " << i + 1;
         EXPECT_EQ(map_tile(s.x, s.y), TILE_TYPE_EMPTY) << "start cell of player " << i + 1;
-        EXPECT_EQ(map_tile(s.x + DX[s.direction], s.y + DY[s.direction]), TILE_TYPE_EMPTY)
+        EXPECT_EQ(map_tile(s.x + HEADINGS[s.direction].dx, s.y + HEADINGS[s.direction].dy),
+                  TILE_TYPE_EMPTY)
             << "cell in front of player " << i + 1;
     }
 }
@@ -248,8 +246,8 @@ void flood_from(int x, int y, Reach& reach) {
     while (size > 0) {
         --size;
         const int cx = stack_x[size], cy = stack_y[size];
-        for (int d = 0; d < 4; ++d) {
-            const int nx = cx + DX[d], ny = cy + DY[d];
+        for (const heading_rule& heading : HEADINGS) {
+            const int nx = cx + heading.dx, ny = cy + heading.dy;
             if (nx < 0 || nx >= MAP_WIDTH || ny < 0 || ny >= MAP_HEIGHT || reach.cell[nx][ny] ||
                 get_tile_type(nx, ny) == TILE_TYPE_WALL) {
                 continue;

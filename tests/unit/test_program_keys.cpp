@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "caption.h"
+#include "events.h"
+#include "key_events.h"
 #include "keys.h"
 #include "pause.h"
 #include "program_keys.h"
@@ -23,14 +25,7 @@ struct Press {
 };
 
 void push_press(const Press& press) {
-    SDL_Event event;
-    std::memset(&event, 0, sizeof event);
-    event.type = SDL_KEYDOWN;
-    event.key.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = static_cast<SDLKey>(press.key);
-    event.key.keysym.mod = static_cast<SDLMod>(press.mod);
-    ASSERT_EQ(SDL_PushEvent(&event), 0);
+    push_key_down(press.key, press.mod);
 }
 
 void push_activity(Uint8 gain, Uint8 state) {

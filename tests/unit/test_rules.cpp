@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics.h"
 #include "keys.h"
 #include "level.h"
 #include "pills.h"

@@ -1,18 +1,22 @@
-// Recorded games: writing every key a run takes in to a record, playing a record back exactly,
-// and the digest of the game state that shows two runs ended alike.
+// Recorded games: writing every key a run takes in to a record, and playing a record back
+// exactly.
 #pragma once
 
 #include <cstdint>
 
 // The record is text, one item a line:
-//   snake-record 1        format name and version
+//   snake-record 2        format name and version
 //   program VERSION       the version of the program that made it
 //   key CALL CODE         key code CODE taken in by process_event call CALL (1 = the first)
-//   call CALL             the run reached call CALL (written every RECORD_MARK_CALLS calls)
+//   call CALL DIGEST      the run reached call CALL (written every RECORD_MARK_CALLS calls), with
+//                         game_state_digest at its start as 16 lower-case hexadecimal digits
 //   close CALL            the window was closed in call CALL; the last line of a whole record
 // Call numbers never decrease from one line to the next. A record without its close line (the
 // recorded run was killed, or the recorder had to stop) replays up to the call of its last line.
-inline constexpr int RECORD_FORMAT_VERSION = 1;
+// A replay stops with status 2 at the first mark whose digest differs from the game's. Records
+// of version 1 have marks without digests ("call CALL") and play unchecked.
+inline constexpr int RECORD_FORMAT_VERSION = 2;
+inline constexpr int RECORD_OLDEST_FORMAT_VERSION = 1;
 inline constexpr unsigned long RECORD_MARK_CALLS = 60;
 
 // Bounds a record must keep; the recorder stops, saying so on standard error, rather than
@@ -29,17 +33,12 @@ bool begin_recording(const char* path);
 // Closes the record and stops recording.
 void end_recording();
 
-// Reads and checks the record at path, then makes process_event route its keys instead of the
-// real ones: at its close the program ends with status 1, as the recorded run did. On a record
+// Reads and checks the record at path, then installs it as the key source in place of the
+// real keys: at its close the program ends with status 1, as the recorded run did. On a record
 // that cannot be played says why on standard error, naming the file and line, and returns
-// false. A record of another program version plays, with a warning.
+// false. A record of another program version plays, with a warning, until a mark shows it out
+// of step.
 bool begin_replay(const char* path);
-
-// Stops a replay; the real keys count again.
-void end_replay();
-
-// A hash of both tile maps, both player records, the live pills and the generator state.
-std::uint64_t game_state_digest();
 
 // Called by the game flow at the end of every game, before the snakes are cleared away.
 void note_game_end();

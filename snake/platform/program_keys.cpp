@@ -1,7 +1,7 @@
 // The program's own keys.
 #include "program_keys.h"
 
-#include "keys.h"
+#include "events.h"
 #include "pause.h"
 #include "window.h"
 

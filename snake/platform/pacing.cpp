@@ -9,6 +9,9 @@ bool frame_pacing = true;
 
 namespace {
 
+constexpr int FRAMES_PER_SECOND = 60;
+constexpr int CLEARING_PAUSE_MS = 40;
+
 bool schedule_running = false;
 Uint32 schedule_start = 0;
 Uint32 frames_scheduled = 0;

@@ -1,20 +1,17 @@
 // What the unit tests share: SDL on the dummy driver, a clean game state, and scripted keys.
 #pragma once
 
-#include <SDL.h>
-
 #include <cstdint>
 #include <initializer_list>
-#include <ostream>
 #include <vector>
 
-// Puts every global of the game back to its program-start state (maps, queues, records, pills,
-// generator, level flags) and keeps frames unpaced. SDL stays up for the whole test program.
-void reset_game_state();
+#include "case_names.h"
+#include "key_events.h"
 
-// Puts a key-down event for key code k into SDL's event queue, as a real key press would.
-void push_key_down(int k);
-void push_key_up(int k);
+// Empties SDL's event queue, puts every entry of the game's state list back to its program-start
+// value (state.h: maps, records, pills, generator, flags, queues, key source and observer, hooks)
+// and keeps frames unpaced. SDL stays up for the whole test program.
+void reset_game_state();
 
 // Pushes the keys, then runs process_event once.
 void press_keys(std::initializer_list<int> keys);
@@ -31,15 +28,10 @@ int map_tile(int x, int y);
 // Writes tile into every cell of both maps.
 void fill_map(int tile);
 
-// A key pressed just before the given process_event call, counted from 1 for the next call.
-struct ScriptedKey {
-    unsigned long call;
-    int key;
-};
-
-// Presses each key as a real SDL key-down event just before its process_event call, after
-// calling observe (if given) with the call's number. A run that goes past call_limit calls
-// aborts the test program rather than wait for a key that never comes.
+// Installs a key source that presses each key as a real SDL key-down event just before its
+// process_event call (counted from 1 for the next call) and takes in the real key-downs as the live
+// keyboard does, after calling observe (if given) with the call's number. A run that goes past
+// call_limit calls aborts the test program rather than wait for a key that never comes.
 void script_keys(const std::vector<ScriptedKey>& keys,
                  void (*observe)(unsigned long call) = nullptr, unsigned long call_limit = 100000);
 
@@ -60,17 +52,3 @@ int draws_between(std::uint32_t before, std::uint32_t after);
 
 // The generator state from which the next rand_num returns result (0..16777215).
 std::uint32_t rand_state_before(std::uint32_t result);
-
-namespace case_names {
-
-// Shows a table case by its name in test reports. A test file brings it in with
-// `using case_names::PrintTo;` in the namespace of its case types, where GoogleTest finds it.
-template <typename Case>
-requires requires(const Case& c, std::ostream& os) {
-    os << c.name;
-}
-void PrintTo(const Case& c, std::ostream* os) {
-    *os << c.name;
-}
-
-}  // namespace case_names

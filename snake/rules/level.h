@@ -12,6 +12,34 @@ inline constexpr std::uint8_t HEADING_UP = 0;
 inline constexpr std::uint8_t HEADING_DOWN = 1;
 inline constexpr std::uint8_t HEADING_LEFT = 2;
 inline constexpr std::uint8_t HEADING_RIGHT = 3;
+inline constexpr int HEADING_COUNT = 4;
+
+// What each heading means on the map: the step of one cell it takes, and the heading that
+// reverses it.
+struct heading_rule {
+    int dx, dy;
+    std::uint8_t opposite;
+};
+inline constexpr heading_rule HEADINGS[HEADING_COUNT] = {
+    {0, -1, HEADING_DOWN},
+    {0, 1, HEADING_UP},
+    {-1, 0, HEADING_RIGHT},
+    {1, 0, HEADING_LEFT},
+};
+
+// A row left out of the table would read as a step of 0 with up as its opposite.
+consteval bool headings_are_whole() {
+    for (int h = 0; h < HEADING_COUNT; ++h) {
+        const heading_rule& r = HEADINGS[h];
+        const heading_rule& back = HEADINGS[r.opposite];
+        if ((r.dx == 0) == (r.dy == 0) || back.opposite != h || back.dx != -r.dx ||
+            back.dy != -r.dy) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(headings_are_whole());
 
 // First and last rows and columns of the playing field inside the border walls.
 inline constexpr int FIELD_LEFT = 1;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "caption.h"
+#include "events.h"
 #include "keys.h"
 #include "program_keys.h"
 #include "render.h"
@@ -60,7 +61,8 @@ void toggle_pause() {
 
 void note_window_activity(const SDL_ActiveEvent& activity) {
     const bool lost = activity.gain == 0 && (activity.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE));
-    if (lost && !paused && !real_keys_ignored) {
+    // A source that takes no real keys is a replay, which only the pause key pauses.
+    if (lost && !paused && key_source->key_down != nullptr) {
         toggle_pause();
     }
 }

@@ -5,14 +5,13 @@
 
 #include "keys.h"
 #include "level.h"
-#include "pacing.h"
 #include "pills.h"
-#include "render.h"
 #include "tiles.h"
 
 std::uint32_t next_rand = RAND_START;
 unsigned char game_level = 0;
 unsigned char game_restart = 0;
+bool game_ended = false;
 
 namespace {
 
@@ -22,6 +21,7 @@ constexpr std::uint32_t RAND_MASK = 0xFFFFFF;
 
 constexpr int KEYPAD_DOUBLE_STRENGTH_FRAMES = 1000;
 constexpr int KEY_DOUBLE_STRENGTH_FRAMES = 1000;
+constexpr int BAR_ENERGY_PER_SEGMENT = 30;
 constexpr int REGEN_FRAMES = 4;    // a moving snake gains a point every this many frames
 constexpr int TRIMS_PER_STEP = 2;  // the tail loses at most this many segments per step attempt
 constexpr int LAST_LEVEL = 9;
@@ -29,26 +29,17 @@ constexpr int FIRST_LEVEL = 1;
 
 constexpr const char* PLAYER_LABELS[PLAYER_COUNT] = {"QUENDAR:", "BIXO:"};
 
-// The end flag of the running game; tested only before a frame.
-bool game_ended = false;
-
-struct HeadingStep {
-    int dx, dy;
-};
-constexpr HeadingStep HEADING_STEPS[4] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
-
-// What each steering key does: the heading it asks for and the one it may not reverse.
+// What each steering key does: the heading it asks for, unless that reverses the snake.
 struct TurnKey {
     int player1_key;
     int player2_key;
     std::uint8_t heading;
-    std::uint8_t opposite;
 };
 constexpr TurnKey TURN_KEYS[] = {
-    {KEY_UP, KEY_W, HEADING_UP, HEADING_DOWN},
-    {KEY_DOWN, KEY_S, HEADING_DOWN, HEADING_UP},
-    {KEY_LEFT, KEY_A, HEADING_LEFT, HEADING_RIGHT},
-    {KEY_RIGHT, KEY_D, HEADING_RIGHT, HEADING_LEFT},
+    {KEY_UP, KEY_W, HEADING_UP},
+    {KEY_DOWN, KEY_S, HEADING_DOWN},
+    {KEY_LEFT, KEY_A, HEADING_LEFT},
+    {KEY_RIGHT, KEY_D, HEADING_RIGHT},
 };
 
 int slot_before_head(const snake_type& snake, int k) {
@@ -69,7 +60,7 @@ void apply_key(int i, int key) {
     snake_type& snake = player[i];
     for (const TurnKey& turn : TURN_KEYS) {
         if (key == (i == 0 ? turn.player1_key : turn.player2_key)) {
-            if (snake.direction != turn.opposite) {
+            if (snake.direction != HEADINGS[turn.heading].opposite) {
                 snake.next_direction = turn.heading;
             }
             return;
@@ -87,8 +78,8 @@ void apply_key(int i, int key) {
 }
 
 void aim(snake_type& snake, std::uint8_t heading) {
-    snake.next_x = snake.x + HEADING_STEPS[heading].dx;
-    snake.next_y = snake.y + HEADING_STEPS[heading].dy;
+    snake.next_x = snake.x + HEADINGS[heading].dx;
+    snake.next_y = snake.y + HEADINGS[heading].dy;
 }
 
 // Puts back the head cell of a snake that was stopped and has moved on. The body tile goes back
@@ -203,13 +194,8 @@ void step(int i) {
     }
 }
 
-}  // namespace
-
-int rand_num() {
-    next_rand = (next_rand * RAND_MULTIPLIER + RAND_INCREMENT) & RAND_MASK;
-    return static_cast<int>(next_rand);
-}
-
+// F10, F5 and F6 waiting in the function-key queue end the game; every other key there is
+// dropped. Each key taken stirs the generator.
 void take_function_keys() {
     while (character_available(QUEUE_OTHER) != 0) {
         const int key = get_character(QUEUE_OTHER);
@@ -227,10 +213,18 @@ void take_function_keys() {
     }
 }
 
+// Energy, double-strength blink and, when due, one step of player i.
 void update_player(int i) {
     update_energy(i);
     blink_double_strength(i);
     step(i);
+}
+
+}  // namespace
+
+int rand_num() {
+    next_rand = (next_rand * RAND_MULTIPLIER + RAND_INCREMENT) & RAND_MASK;
+    return static_cast<int>(next_rand);
 }
 
 void draw_energy_bar(int i) {
@@ -255,7 +249,6 @@ void start_game(int players) {
 }
 
 bool play_frame_rules(int players) {
-    process_event();
     take_function_keys();
     for (int i = 0; i < players; ++i) {
         update_player(i);
@@ -265,19 +258,4 @@ bool play_frame_rules(int players) {
         draw_energy_bar(i);
     }
     return game_ended;
-}
-
-bool play_frame(int players) {
-    const bool ended = play_frame_rules(players);
-    drawScreen(screen);
-    return ended;
-}
-
-void playSnake(int players) {
-    start_game(players);
-    bool ended = false;
-    while (!ended) {
-        wait_for_next_frame();
-        ended = play_frame(players);
-    }
 }

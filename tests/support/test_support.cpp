@@ -1,18 +1,22 @@
 // Shared set-up of the unit tests.
 #include "test_support.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <span>
 
+#include "events.h"
+#include "graphics.h"
 #include "keys.h"
 #include "level.h"
 #include "pacing.h"
 #include "pills.h"
 #include "render.h"
 #include "rules.h"
+#include "state.h"
 #include "tiles.h"
 
 namespace {
@@ -30,16 +34,6 @@ class SdlEnvironment : public ::testing::Environment {
 
 const auto* const sdl_environment = ::testing::AddGlobalTestEnvironment(new SdlEnvironment);
 
-void push_key_event(Uint8 type, int k) {
-    SDL_Event event;
-    std::memset(&event, 0, sizeof event);
-    event.type = type;
-    event.key.type = type;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = static_cast<SDLKey>(k);
-    ASSERT_EQ(SDL_PushEvent(&event), 0);
-}
-
 constexpr int SCRIPT_SLOTS = 256;
 ScriptedKey script[SCRIPT_SLOTS];
 int script_length = 0;
@@ -47,7 +41,7 @@ unsigned long script_first_call = 0;
 unsigned long script_call_limit = 0;
 void (*script_observer)(unsigned long call) = nullptr;
 
-void press_scripted_keys(unsigned long call) {
+int press_script_of_call(unsigned long call) {
     const unsigned long n = call - script_first_call;
     if (n > script_call_limit) {
         std::fprintf(stderr, "scripted run went past %lu process_event calls\n", script_call_limit);
@@ -56,12 +50,12 @@ void press_scripted_keys(unsigned long call) {
     if (script_observer != nullptr) {
         script_observer(n);
     }
-    for (int k = 0; k < script_length; ++k) {
-        if (script[k].call == n) {
-            push_key_down(script[k].key);
-        }
-    }
+    press_scripted_keys(std::span(script, script_length), n);
+    return RUN_GOES_ON;
 }
+
+// The scripted keyboard: keys pressed for real just before their calls, then taken in.
+constexpr key_ops SCRIPTED_KEYBOARD = {press_script_of_call, take_key, nullptr};
 
 }  // namespace
 
@@ -69,27 +63,8 @@ void reset_game_state() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
     }
-    std::memset(background_tile_map, 0, sizeof background_tile_map);
-    std::memset(arena, 0, sizeof arena);
-    std::memset(key_buffer, 0, sizeof key_buffer);
-    std::memset(key_buffer_head, 0, sizeof key_buffer_head);
-    std::memset(key_buffer_tail, 0, sizeof key_buffer_tail);
-    std::memset(player, 0, sizeof player);
-    std::memset(pill, 0, sizeof pill);
-    pill_num = 0;
-    next_rand = RAND_START;
-    game_level = 0;
-    game_restart = 0;
-    process_event_hook = nullptr;
+    restore_start_state();
     frame_pacing = false;
-}
-
-void push_key_down(int k) {
-    push_key_event(SDL_KEYDOWN, k);
-}
-
-void push_key_up(int k) {
-    push_key_event(SDL_KEYUP, k);
 }
 
 void press_keys(std::initializer_list<int> keys) {
@@ -137,7 +112,7 @@ void script_keys(const std::vector<ScriptedKey>& keys, void (*observe)(unsigned 
     script_first_call = process_event_calls;
     script_call_limit = call_limit;
     script_observer = observe;
-    process_event_hook = press_scripted_keys;
+    key_source = &SCRIPTED_KEYBOARD;
 }
 
 void start_test_game(int players, int level, const std::vector<ScriptedKey>& keys) {

@@ -21,9 +21,23 @@ const unsigned char tile_bit_map[TILE_COUNT][TILE_SIZE][TILE_SIZE] = {
 SDL_Surface* bitMaps[TILE_COUNT];
 int bitMapInitialized[TILE_COUNT];
 
+namespace {
+
+constexpr int SCREEN_BPP = 32;
+
+}  // namespace
+
+bool set_video_mode() {
+    SDL_Surface* set = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BPP, screen_flags);
+    if (set == nullptr) {
+        return false;
+    }
+    screen = set;
+    return true;
+}
+
 void init_screen() {
-    screen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BPP, screen_flags);
-    if (screen == nullptr) {
+    if (!set_video_mode()) {
         printf("Unable to setup\tthe\tvideo: %s\n", SDL_GetError());
         end_program(1);
     }

@@ -7,7 +7,6 @@
 
 inline constexpr int SCREEN_WIDTH = 640;
 inline constexpr int SCREEN_HEIGHT = 480;
-inline constexpr int SCREEN_BPP = 32;
 inline constexpr int TILE_SIZE = 8;
 inline constexpr int COLOR_COUNT = 9;
 
@@ -32,6 +31,9 @@ extern Uint32 screen_flags;
 // Sets the 640x480 32-bit video mode with screen_flags into screen; ends the program with
 // status 1 if it cannot.
 void init_screen();
+
+// Sets the video mode as init_screen does; false, leaving screen as it was, if it cannot.
+bool set_video_mode();
 
 // Paints every cell of background_tile_map onto surface and flips it.
 void drawScreen(SDL_Surface* surface);

@@ -1,4 +1,5 @@
-// Snake game loop: the generator, one game of one or two players, and its frames.
+// Snake game rules: the generator, the start of a game of one or two players, and the rules of
+// its frames.
 #pragma once
 
 #include <cstdint>
@@ -10,30 +11,23 @@ inline constexpr std::uint32_t RAND_START = 0x50000;
 // The level the next game is played on, and the flag that asks for the title screen after it.
 extern unsigned char game_level;
 extern unsigned char game_restart;
+// The end flag of the running game: set by the frame in which the game ends.
+extern bool game_ended;
 
 // Column of each player's label (row 0) and of the left end of its energy bar (row 2).
 inline constexpr unsigned char PLAYER_STATUS_X_OFFSET[2] = {5, 55};
 inline constexpr int LABEL_ROW = 0;
 inline constexpr int BAR_ROW = 2;
 inline constexpr int BAR_SEGMENTS = 18;
-inline constexpr int BAR_ENERGY_PER_SEGMENT = 30;
 
 // Advances the generator and returns its new state, 0..16777215.
 int rand_num();
 
-// Plays one game for players 1 or 2, frame after frame until it ends, on game_level.
-void playSnake(int players);
-
-// The pieces of playSnake, for running a game frame by frame.
-// Sets up the level and the labels of a new game.
+// Sets up the level and the labels of a new game on game_level.
 void start_game(int players);
-// Runs one whole frame; returns true when the game has ended in it.
-bool play_frame(int players);
-// Runs one frame without its redraw: events, function keys, players, pills and energy bars.
-// Returns true when the game has ended in it.
+// Runs the rules of one frame on the keys already queued: function keys, players, pills and
+// energy bars. Returns true when the game has ended in it.
 bool play_frame_rules(int players);
 
-// The parts of a frame, in the order play_frame runs them.
-void take_function_keys();
-void update_player(int i);
+// Redraws player i's energy bar from its energy: the last part of a frame's rules.
 void draw_energy_bar(int i);

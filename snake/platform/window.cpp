@@ -107,9 +107,7 @@ void toggle_fullscreen() {
     // Where the library cannot switch the open window, a new video mode does; the old mode comes
     // back when the new one cannot be set.
     screen_flags ^= SDL_FULLSCREEN;
-    SDL_Surface* switched = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BPP, screen_flags);
-    if (switched != nullptr) {
-        screen = switched;
+    if (set_video_mode()) {
         return;
     }
     screen_flags ^= SDL_FULLSCREEN;

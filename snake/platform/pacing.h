@@ -1,9 +1,6 @@
 // Frame pacing: the wall-clock length of a frame and of the pause between clearing passes.
 #pragma once
 
-inline constexpr int FRAMES_PER_SECOND = 60;
-inline constexpr int CLEARING_PAUSE_MS = 40;
-
 // True while frames keep to the clock. Tests and benchmarks switch it off to run frames
 // back to back; the program never does.
 extern bool frame_pacing;

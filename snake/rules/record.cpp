@@ -1,33 +1,28 @@
 // Recorded games.
 #include "record.h"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cinttypes>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 
 #include "keys.h"
-#include "level.h"
-#include "pills.h"
-#include "rules.h"
-#include "shutdown.h"
-#include "tiles.h"
+#include "state.h"
 
 void (*game_end_hook)() = nullptr;
 
 namespace {
 
 constexpr const char* FORMAT_NAME = "snake-record";
-constexpr int KEY_CODE_LIMIT = SDLK_LAST;  // key symbols of SDL 1.2 are 0 .. SDLK_LAST - 1
 static_assert(KEY_CODE_LIMIT == 323, "the messages below name the bound");
 constexpr int LINE_LIMIT = 64;  // longer lines are damaged
 constexpr int VERSION_LIMIT = 32;
 constexpr int NUMBER_DIGITS_LIMIT = 10;
+constexpr int DIGEST_DIGITS = 16;  // a mark's digest: 16 lower-case hexadecimal digits
 
 // --- Recording -----------------------------------------------------------------------------
 
@@ -70,17 +65,19 @@ unsigned long recorded_call(unsigned long call) {
     return n;
 }
 
-// Marks every RECORD_MARK_CALLS calls, so that a record cut short still shows how far it went.
-void record_call_started(unsigned long call) {
+// Marks every RECORD_MARK_CALLS calls with the state digest at the start of the call, so that a
+// record cut short still shows how far it went and a replay can tell where it went out of step.
+int record_call_started(unsigned long call) {
     const unsigned long n = recorded_call(call);
     if (n != 0 && n % RECORD_MARK_CALLS == 0) {
         char line[LINE_LIMIT];
-        snprintf(line, sizeof line, "call %lu\n", n);
+        snprintf(line, sizeof line, "call %lu %016" PRIx64 "\n", n, game_state_digest());
         write_record_line(line);
     }
+    return RUN_GOES_ON;
 }
 
-// Appends key k, taken in by call. A code outside SDL 1.2's range is written as SDLK_UNKNOWN,
+// Appends key k, taken in by call. A code outside SDL 1.2's range is written as KEY_UNKNOWN,
 // which is routed and dropped the same way, so that the record stays one a replay accepts.
 void record_key(unsigned long call, int k) {
     const unsigned long n = recorded_call(call);
@@ -93,8 +90,7 @@ void record_key(unsigned long call, int k) {
     }
     ++recorded_keys;
     char line[LINE_LIMIT];
-    snprintf(line, sizeof line, "key %lu %d\n", n,
-             k >= 0 && k < KEY_CODE_LIMIT ? k : static_cast<int>(SDLK_UNKNOWN));
+    snprintf(line, sizeof line, "key %lu %d\n", n, k >= 0 && k < KEY_CODE_LIMIT ? k : KEY_UNKNOWN);
     write_record_line(line);
 }
 
@@ -110,6 +106,9 @@ void record_close(unsigned long call) {
     end_recording();
 }
 
+// The recorder watches whatever the key source is.
+constexpr key_ops RECORDER = {record_call_started, record_key, record_close};
+
 // --- Replay --------------------------------------------------------------------------------
 
 struct RecordedKey {
@@ -117,35 +116,64 @@ struct RecordedKey {
     std::uint16_t code;
 };
 
+// A mark of a version 2 record: the state digest at the start of its call.
+struct RecordedMark {
+    std::uint32_t call;
+    std::uint64_t digest;
+};
+// Every mark line takes at least this many bytes ("call 1 " and the digest), so a record of at
+// most RECORD_MAX_BYTES holds no more marks than the table.
+constexpr long SHORTEST_MARK_LINE = 7 + DIGEST_DIGITS + 1;
+constexpr int REPLAY_MARK_SLOTS = static_cast<int>(RECORD_MAX_BYTES / SHORTEST_MARK_LINE);
+
 // The record being played, read whole before the game starts.
+int replay_version = 0;
+char replay_program[LINE_LIMIT + 2];  // the version of the program that made it
 RecordedKey replay_keys[RECORD_MAX_KEYS];
 int replay_key_count = 0;
 int replay_cursor = 0;
+RecordedMark replay_marks[REPLAY_MARK_SLOTS];
+int replay_mark_count = 0;
+int replay_mark_cursor = 0;
 unsigned long replay_last_call = 0;  // the last call the record names
 bool replay_has_close = false;
 unsigned long replay_base = 0;
 char replay_path[PATH_LIMIT];
 
-// Routes the recorded keys of call into the queues; at the record's end, ends the program as
-// the recorded run ended. A record without its close ends at the start of the call of its last
-// line: only the calls before it are sure to be whole in the record.
-void replay_call_started(unsigned long call) {
+// Checks the marks of call against the game's state, then takes the recorded keys of call into
+// the queues. Returns 2 at a mark whose digest differs: the record cannot be used by this
+// program. At the record's end returns 1 to end the program as the recorded run ended; a record
+// without its close ends at the start of the call of its last line, since only the calls before
+// it are sure to be whole in the record.
+int replay_call_started(unsigned long call) {
     const unsigned long n = call - replay_base;
+    for (; replay_mark_cursor < replay_mark_count && replay_marks[replay_mark_cursor].call <= n;
+         ++replay_mark_cursor) {
+        const RecordedMark& mark = replay_marks[replay_mark_cursor];
+        if (mark.call == n && mark.digest != game_state_digest()) {
+            fprintf(stderr,
+                    "snake: %s: call %lu: the game went out of step with the record (recorded by "
+                    "snake %s, this is snake %s)\n",
+                    replay_path, n, replay_program, SNAKE_VERSION);
+            return 2;
+        }
+    }
     if (!replay_has_close && n >= replay_last_call) {
         fprintf(stderr,
                 "snake: %s: the record ends early, at call %lu: the recorded run ended without "
                 "closing its window\n",
                 replay_path, n);
-        end_program(1);
+        return 1;
     }
     while (replay_cursor < replay_key_count && replay_keys[replay_cursor].call == n) {
-        queue_key(replay_keys[replay_cursor].code);
+        take_key(call, replay_keys[replay_cursor].code);
         ++replay_cursor;
     }
-    if (replay_has_close && n == replay_last_call) {
-        end_program(1);
-    }
+    return replay_has_close && n == replay_last_call ? 1 : RUN_GOES_ON;
 }
+
+// A replay is the key source; it has no key_down, so real key-downs are dropped.
+constexpr key_ops REPLAY = {replay_call_started, nullptr, nullptr};
 
 // What one line of a record says.
 enum class LineKind { key, call, close };
@@ -153,6 +181,7 @@ struct RecordLine {
     LineKind kind;
     unsigned long call;
     int code;
+    std::uint64_t digest;  // of a mark in a version 2 record
 };
 
 // Reads a decimal number of at most max from p, moving p past it; false if there is none, it
@@ -174,6 +203,23 @@ bool read_number(const char*& p, unsigned long max, unsigned long& out) {
     return true;
 }
 
+// Reads a digest of exactly DIGEST_DIGITS lower-case hexadecimal digits from p, moving p past
+// it; false if there is none.
+bool read_digest(const char*& p, std::uint64_t& out) {
+    std::uint64_t value = 0;
+    for (int k = 0; k < DIGEST_DIGITS; ++k) {
+        const char c = p[k];
+        const bool digit = c >= '0' && c <= '9';
+        if (!digit && (c < 'a' || c > 'f')) {
+            return false;
+        }
+        value = value << 4 | static_cast<std::uint64_t>(digit ? c - '0' : c - 'a' + 10);
+    }
+    p += DIGEST_DIGITS;
+    out = value;
+    return true;
+}
+
 // Skips word and the single space after it; false if p does not start with both.
 bool read_word(const char*& p, const char* word) {
     const size_t n = std::strlen(word);
@@ -184,8 +230,10 @@ bool read_word(const char*& p, const char* word) {
     return true;
 }
 
-// Parses one event line, its newline already removed; returns the problem, or null.
-const char* parse_event_line(const char* p, RecordLine& line) {
+// Parses one event line of a record of version, its newline already removed; returns the
+// problem, or null.
+const char* parse_event_line(const char* p, int version, RecordLine& line) {
+    const bool marks_digests = version >= 2;
     if (read_word(p, "key")) {
         line.kind = LineKind::key;
     } else if (read_word(p, "call")) {
@@ -193,7 +241,10 @@ const char* parse_event_line(const char* p, RecordLine& line) {
     } else if (read_word(p, "close")) {
         line.kind = LineKind::close;
     } else {
-        return "damaged line: 'key CALL CODE', 'call CALL' or 'close CALL' was expected";
+        return marks_digests
+                   ? "damaged line: 'key CALL CODE', 'call CALL DIGEST' or 'close CALL' was "
+                     "expected"
+                   : "damaged line: 'key CALL CODE', 'call CALL' or 'close CALL' was expected";
     }
     unsigned long call = 0;
     if (!read_number(p, RECORD_MAX_CALL, call) || call == 0) {
@@ -208,11 +259,18 @@ const char* parse_event_line(const char* p, RecordLine& line) {
             return "the key code is not 0..322";
         }
     }
+    std::uint64_t digest = 0;
+    if (line.kind == LineKind::call && marks_digests) {
+        if (*p++ != ' ' || !read_digest(p, digest)) {
+            return "damaged line: 'call CALL DIGEST' was expected, DIGEST 16 hexadecimal digits";
+        }
+    }
     if (*p != '\0') {
         return "damaged line: unexpected text at its end";
     }
     line.call = call;
     line.code = static_cast<int>(code);
+    line.digest = digest;
     return nullptr;
 }
 
@@ -268,16 +326,18 @@ bool read_header(FILE* in, const char* path) {
     if (!read_number(p, RECORD_MAX_CALL, version) || *p != '\0') {
         return refuse(path, 1, "damaged line: 'snake-record VERSION' was expected");
     }
-    if (version != RECORD_FORMAT_VERSION) {
+    if (version < RECORD_OLDEST_FORMAT_VERSION || version > RECORD_FORMAT_VERSION) {
         char why[128];
-        snprintf(why, sizeof why, "record format version %lu; this program reads version %d",
-                 version, RECORD_FORMAT_VERSION);
+        snprintf(why, sizeof why, "record format version %lu; this program reads versions %d to %d",
+                 version, RECORD_OLDEST_FORMAT_VERSION, RECORD_FORMAT_VERSION);
         return refuse(path, 1, why);
     }
+    replay_version = static_cast<int>(version);
     if (read_line(in, line) != 1 || std::strncmp(line, "program ", 8) != 0 ||
         !is_version_text(line + 8)) {
         return refuse(path, 2, "damaged line: 'program VERSION' was expected");
     }
+    snprintf(replay_program, sizeof replay_program, "%s", line + 8);
     if (std::strcmp(line + 8, SNAKE_VERSION) != 0) {
         fprintf(stderr,
                 "snake: %s: recorded by snake %s, this is snake %s: the replay may diverge\n", path,
@@ -303,7 +363,7 @@ bool read_events(FILE* in, const char* path) {
             return refuse(path, line_number, "damaged record: a line follows the close");
         }
         RecordLine line{};
-        if (const char* why = parse_event_line(text, line); why != nullptr) {
+        if (const char* why = parse_event_line(text, replay_version, line); why != nullptr) {
             return refuse(path, line_number, why);
         }
         if (line.call < replay_last_call) {
@@ -318,40 +378,18 @@ bool read_events(FILE* in, const char* path) {
             }
             replay_keys[replay_key_count++] = {static_cast<std::uint32_t>(line.call),
                                                static_cast<std::uint16_t>(line.code)};
+        } else if (replay_version >= 2) {
+            if (replay_mark_count == REPLAY_MARK_SLOTS) {
+                return refuse(path, line_number, "the record holds more marks than a record can");
+            }
+            replay_marks[replay_mark_count++] = {static_cast<std::uint32_t>(line.call),
+                                                 line.digest};
         }
     }
     if (ferror(in) != 0) {
         return refuse(path, 0, std::strerror(errno));
     }
     return true;
-}
-
-// FNV-1a, 64 bits, fed one value at a time so that no padding byte counts.
-constexpr std::uint64_t FNV_OFFSET = 14695981039346656037ULL;
-constexpr std::uint64_t FNV_PRIME = 1099511628211ULL;
-
-void hash_value(std::uint64_t& h, std::int64_t value) {
-    auto bits = static_cast<std::uint64_t>(value);
-    for (int byte = 0; byte < 8; ++byte) {
-        h = (h ^ (bits & 0xFF)) * FNV_PRIME;
-        bits >>= 8;
-    }
-}
-
-void hash_snake(std::uint64_t& h, const snake_type& s) {
-    for (const std::int64_t v :
-         {std::int64_t{s.head}, std::int64_t{s.target_length}, std::int64_t{s.length},
-          std::int64_t{s.direction}, std::int64_t{s.next_direction}, std::int64_t{s.blocked_by},
-          std::int64_t{s.double_strength}, std::int64_t{s.restore_x}, std::int64_t{s.restore_y},
-          std::int64_t{s.x}, std::int64_t{s.y}, std::int64_t{s.next_x}, std::int64_t{s.next_y},
-          std::int64_t{s.energy}, std::int64_t{s.move_delay}, std::int64_t{s.move_timer},
-          std::int64_t{s.regen_timer}}) {
-        hash_value(h, v);
-    }
-    for (const body_cell& cell : s.body) {
-        hash_value(h, cell.x);
-        hash_value(h, cell.y);
-    }
 }
 
 }  // namespace
@@ -385,16 +423,12 @@ bool begin_recording(const char* path) {
     if (record_out == nullptr) {
         return false;
     }
-    call_started_hook = record_call_started;
-    key_taken_hook = record_key;
-    window_close_hook = record_close;
+    key_observer = &RECORDER;
     return true;
 }
 
 void end_recording() {
-    call_started_hook = nullptr;
-    key_taken_hook = nullptr;
-    window_close_hook = nullptr;
+    key_observer = nullptr;
     if (record_out != nullptr) {
         fclose(record_out);
         record_out = nullptr;
@@ -419,6 +453,8 @@ bool begin_replay(const char* path) {
     }
     replay_key_count = 0;
     replay_cursor = 0;
+    replay_mark_count = 0;
+    replay_mark_cursor = 0;
     replay_last_call = 0;
     replay_has_close = false;
     const bool good = read_header(in, path) && read_events(in, path);
@@ -428,35 +464,8 @@ bool begin_replay(const char* path) {
     }
     snprintf(replay_path, sizeof replay_path, "%s", path);
     replay_base = process_event_calls;
-    call_started_hook = replay_call_started;
-    real_keys_ignored = true;
+    key_source = &REPLAY;
     return true;
-}
-
-void end_replay() {
-    call_started_hook = nullptr;
-    real_keys_ignored = false;
-}
-
-std::uint64_t game_state_digest() {
-    std::uint64_t h = FNV_OFFSET;
-    for (const int tile : background_tile_map) {
-        hash_value(h, tile);
-    }
-    for (const int tile : arena) {
-        hash_value(h, tile);
-    }
-    for (const snake_type& s : player) {
-        hash_snake(h, s);
-    }
-    hash_value(h, pill_num);
-    for (int k = 0; k < pill_num; ++k) {
-        for (const std::int32_t v : {pill[k].x, pill[k].y, pill[k].type, pill[k].life}) {
-            hash_value(h, v);
-        }
-    }
-    hash_value(h, next_rand);
-    return h;
 }
 
 void note_game_end() {

@@ -1,0 +1,56 @@
+// SDL's events into the key queues.
+#include "events.h"
+
+#include <SDL.h>
+
+#include <initializer_list>
+
+#include "keys.h"
+#include "pause.h"
+#include "program_keys.h"
+#include "shutdown.h"
+
+static_assert(KEY_1 == SDLK_1 && KEY_2 == SDLK_2 && KEY_3 == SDLK_3);
+static_assert(KEY_A == SDLK_a && KEY_D == SDLK_d && KEY_S == SDLK_s && KEY_W == SDLK_w);
+static_assert(KEY_KP9 == SDLK_KP9 && KEY_KP_MINUS == SDLK_KP_MINUS && KEY_KP_PLUS == SDLK_KP_PLUS);
+static_assert(KEY_UP == SDLK_UP && KEY_DOWN == SDLK_DOWN && KEY_RIGHT == SDLK_RIGHT &&
+              KEY_LEFT == SDLK_LEFT);
+static_assert(KEY_F1 == SDLK_F1 && KEY_F2 == SDLK_F2 && KEY_F5 == SDLK_F5 && KEY_F6 == SDLK_F6 &&
+              KEY_F10 == SDLK_F10 && KEY_F11 == SDLK_F11);
+static_assert(KEY_P == SDLK_p && KEY_Q == SDLK_q && KEY_PAUSE == SDLK_PAUSE);
+static_assert(KEY_UNKNOWN == SDLK_UNKNOWN && KEY_CODE_LIMIT == SDLK_LAST);
+
+void process_event() {
+    const unsigned long call = ++process_event_calls;
+    for (const key_ops* ops : {key_observer, key_source}) {
+        if (ops != nullptr && ops->call_started != nullptr) {
+            if (const int status = ops->call_started(call); status != RUN_GOES_ON) {
+                end_program(status);
+            }
+        }
+    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        if (event.type == SDL_QUIT) {
+            end_on_window_close();
+        }
+        if (event.type == SDL_ACTIVEEVENT) {
+            note_window_activity(event.active);
+        }
+        if (event.type == SDL_KEYDOWN && take_program_key(event.key.keysym)) {
+            continue;
+        }
+        if (event.type == SDL_KEYDOWN && key_source->key_down != nullptr) {
+            key_source->key_down(call, event.key.keysym.sym);
+        }
+    }
+}
+
+void end_on_window_close() {
+    for (const key_ops* ops : {key_observer, key_source}) {
+        if (ops != nullptr && ops->window_closed != nullptr) {
+            ops->window_closed(process_event_calls);
+        }
+    }
+    end_program(1);
+}

@@ -1,0 +1,18 @@
+// The game's state, listed once: the digest that shows two runs alike, and the reset, save and
+// restore that put the state back.
+#pragma once
+
+#include <cstdint>
+
+// A hash of the entries of the state list marked for it: both tile maps, both player records
+// field by field, the live pills and the generator state.
+std::uint64_t game_state_digest();
+
+// Puts every entry of the state list back to its value at program start: both maps, both
+// records, the pills, the generator, the level, restart and end flags, the key queues, the
+// process_event call count, the key source and observer and the game-end hook.
+void restore_start_state();
+
+// Keeps a copy of every entry of the state list, and puts the kept copy back.
+void save_game_state();
+void restore_game_state();

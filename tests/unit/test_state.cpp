@@ -1,0 +1,133 @@
+// Tests of the game's state list: the digest takes exactly its marked entries, and the reset,
+// save and restore put every entry back.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "keys.h"
+#include "level.h"
+#include "pills.h"
+#include "record.h"
+#include "rules.h"
+#include "state.h"
+#include "test_support.h"
+#include "tiles.h"
+
+namespace {
+
+using case_names::PrintTo;
+
+int no_call(unsigned long /*call*/) {
+    return RUN_GOES_ON;
+}
+void no_game_end() {}
+constexpr key_ops OTHER_KEYS = {no_call, nullptr, nullptr};
+
+// Changes every entry of the state away from its program-start value.
+void change_every_entry() {
+    set_tile(3, 7, TILE_TYPE_WALL);
+    player[0].body[BODY_SLOTS - 1].y = 9;
+    player[1].regen_timer = 3;
+    pill[PILL_SLOTS - 1].life = 5;
+    pill_num = 2;
+    next_rand = 12345;
+    game_level = 4;
+    game_restart = 1;
+    game_ended = true;
+    queue_key(KEY_UP);
+    queue_key(KEY_F10);
+    process_event_calls = 99;
+    key_source = &OTHER_KEYS;
+    key_observer = &OTHER_KEYS;
+    game_end_hook = no_game_end;
+}
+
+TEST(GameState, ResetPutsEveryEntryBackToItsProgramStartValue) {
+    reset_game_state();
+    const std::uint64_t start_digest = game_state_digest();
+    change_every_entry();
+    reset_game_state();
+
+    EXPECT_EQ(game_state_digest(), start_digest);
+    EXPECT_EQ(count_tiles(0), MAP_CELLS);
+    EXPECT_EQ(get_tile_type(3, 7), 0);
+    EXPECT_EQ(player[0].body[BODY_SLOTS - 1].y, 0);
+    EXPECT_EQ(player[1].regen_timer, 0);
+    EXPECT_EQ(pill[PILL_SLOTS - 1].life, 0);
+    EXPECT_EQ(pill_num, 0);
+    EXPECT_EQ(next_rand, RAND_START);
+    EXPECT_EQ(game_level, 0);
+    EXPECT_EQ(game_restart, 0);
+    EXPECT_FALSE(game_ended);
+    for (int q = 0; q < KEY_QUEUE_COUNT; ++q) {
+        EXPECT_EQ(key_buffer_head[q], 0) << "queue " << q;
+        EXPECT_EQ(key_buffer_tail[q], 0) << "queue " << q;
+    }
+    EXPECT_EQ(key_buffer[QUEUE_PLAYER_1][0], 0);
+    EXPECT_EQ(process_event_calls, 0U);
+    EXPECT_EQ(key_source, &live_keys);
+    EXPECT_EQ(key_observer, nullptr);
+    EXPECT_EQ(game_end_hook, nullptr);
+}
+
+TEST(GameState, RestorePutsBackTheSavedState) {
+    start_test_game(2, 3, {{2, KEY_LEFT}, {4, KEY_F6}});
+    run_frames(2, 30);
+    queue_key(KEY_W);
+    save_game_state();
+    const std::uint64_t saved_digest = game_state_digest();
+    const snake_type saved_player = player[1];
+
+    run_frames(2, 40);
+    ASSERT_NE(game_state_digest(), saved_digest) << "the frames after the save changed nothing";
+    restore_game_state();
+
+    EXPECT_EQ(game_state_digest(), saved_digest);
+    EXPECT_EQ(player[1].head, saved_player.head);
+    EXPECT_EQ(player[1].move_timer, saved_player.move_timer);
+    EXPECT_EQ(game_level, 4) << "F6 of frame 4";
+    ASSERT_EQ(character_available(QUEUE_PLAYER_2), 1);
+    EXPECT_EQ(get_character(QUEUE_PLAYER_2), KEY_W);
+}
+
+// One change to the state, and whether the digest must show it.
+struct DigestCase {
+    const char* name;
+    void (*change)();
+    bool shows;
+};
+
+const DigestCase DIGEST_CASES[] = {
+    {"PictureCell", [] { background_tile_map[5] = 9; }, true},
+    {"FieldCell", [] { arena[MAP_CELLS - 1] = 9; }, true},
+    {"RecordField", [] { player[1].move_timer = 2; }, true},
+    {"LastBodyCell", [] { player[0].body[BODY_SLOTS - 1].x = 2; }, true},
+    {"LivePill", [] { pill[pill_num - 1].life = 7; }, true},
+    {"PillCount", [] { --pill_num; }, true},
+    {"Generator", [] { rand_num(); }, true},
+    {"DeadPillSlot", [] { pill[PILL_SLOTS - 1].life = 7; }, false},
+    {"KeyQueue", [] { queue_key(KEY_UP); }, false},
+    {"LevelAndRestartFlags", [] { game_level = 7, game_restart = 1; }, false},
+    {"EndFlag", [] { game_ended = true; }, false},
+    {"CallCount", [] { ++process_event_calls; }, false},
+};
+
+class Digest : public ::testing::TestWithParam<DigestCase> {};
+
+TEST_P(Digest, ShowsExactlyTheMarkedEntries) {
+    const DigestCase& c = GetParam();
+    reset_game_state();
+    setupLevel(player, 2);
+    pill_num = 2;
+    pill[0] = {10, 10, PILL_LONGER, 500};
+    pill[1] = {20, 20, PILL_HEALTH, 400};
+    const std::uint64_t before = game_state_digest();
+    c.change();
+    EXPECT_EQ(game_state_digest() != before, c.shows);
+}
+
+INSTANTIATE_TEST_SUITE_P(StateList, Digest, ::testing::ValuesIn(DIGEST_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
