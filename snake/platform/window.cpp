@@ -8,6 +8,7 @@
 #include "window.h"
 
 #include <SDL.h>
+#include <strings.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,11 @@ bool fits(int factor, int desktop_width, int desktop_height) {
 void desktop_size(int& width, int& height) {
     width = 0;
     height = 0;
+    // The dummy driver has no desktop; starting and stopping SDL for nothing is left out there.
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver != nullptr && strcasecmp(driver, "dummy") == 0) {
+        return;
+    }
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
         return;
     }
