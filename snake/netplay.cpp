@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "caption.h"
 #include "keys.h"
 #include "net_session.h"
 #include "pacing.h"
@@ -25,7 +26,6 @@ NetSession session;
 const char* session_record_path = nullptr;
 char peer_name[NET_WHY_LIMIT];
 int host_port = 0;
-bool window_open = false;
 unsigned long session_base = 0;  // process_event_calls when the session began
 unsigned long fault_call = 0;    // SNAKE_TEST_NET_FAULT: this side's state changes at that call
 
@@ -64,15 +64,6 @@ int own_player_key(int k) {
     return k;
 }
 
-void set_caption(const char* state) {
-    if (!window_open) {
-        return;
-    }
-    char caption[NET_WHY_LIMIT + 48];
-    snprintf(caption, sizeof caption, "Snake - %s", state);
-    SDL_WM_SetCaption(caption, "Snake");
-}
-
 void report_stats() {
     const std::uint64_t ms = net_now_ms() - stats.began_ms;
     const std::uint64_t seconds_x1000 = ms > 0 ? ms : 1;
@@ -98,7 +89,7 @@ void begin_session(unsigned long call) {
     char state[NET_WHY_LIMIT + 16];
     snprintf(state, sizeof state, "connected to %s", peer_name);
     fprintf(stderr, "snake: %s\n", state);
-    set_caption(state);
+    show_session_caption(state);
     if (session_record_path != nullptr) {
         begin_recording(session_record_path);
     }
@@ -110,7 +101,7 @@ void end_session(unsigned long call) {
     const unsigned long n = call - session_base;
     fprintf(stderr, "snake: the network game ended at call %lu: %s\n", n, session.why);
     report_stats();
-    set_caption(session.why);
+    show_session_caption(session.why);
     record_network_end(call);
     key_source = &live_keys;
     while (character_available(QUEUE_OTHER) != 0) {
@@ -237,7 +228,10 @@ int netplay_host(int port, const char* record_path) {
     }
     host_port = net_bound_port(session.listen_fd);
     session_record_path = record_path;
-    fprintf(stderr, "snake: waiting on port %d\n", host_port);
+    char state[NET_WHY_LIMIT];
+    snprintf(state, sizeof state, "waiting on port %d", host_port);
+    fprintf(stderr, "snake: %s\n", state);
+    show_session_caption(state);
     key_source = &SESSION_KEYS;
     return -1;
 }
@@ -267,15 +261,4 @@ int netplay_join(const char* address, const char* record_path) {
     begin_session(0);
     key_source = &SESSION_KEYS;
     return -1;
-}
-
-void netplay_show_caption() {
-    window_open = true;
-    char state[NET_WHY_LIMIT + 16];
-    if (session.state == NetState::listening) {
-        snprintf(state, sizeof state, "waiting on port %d", host_port);
-    } else {
-        snprintf(state, sizeof state, "connected to %s", peer_name);
-    }
-    set_caption(state);
 }

@@ -119,27 +119,29 @@ class NetworkGame : public ::testing::Test {
     std::string join_record() const { return dir + "/join.record"; }
 
     void start_host() {
-        ASSERT_TRUE(host.start(SNAKE_PROGRAM, {},
-                               {"--host", std::to_string(port), "--record", host_record()}));
-        ASSERT_TRUE(caption_shows(host, "waiting on port " + std::to_string(port)))
+        ASSERT_TRUE(host.start(
+            SNAKE_PROGRAM,
+            {.args = {"--scale", "1", "--host", std::to_string(port), "--record", host_record()}}));
+        ASSERT_TRUE(caption_shows(host, "Snake - waiting on port " + std::to_string(port)))
             << host.window_title();
     }
 
     // Starts the joining game on the host's port of host_name.
     void start_join(const std::vector<std::string>& env = {},
                     const std::string& host_name = "127.0.0.1") {
-        ASSERT_TRUE(join.start(
-            SNAKE_PROGRAM, env,
-            {"--join", host_name + ":" + std::to_string(port), "--record", join_record()}));
+        ASSERT_TRUE(join.start(SNAKE_PROGRAM, {.args = {"--scale", "1", "--join",
+                                                        host_name + ":" + std::to_string(port),
+                                                        "--record", join_record()},
+                                               .env = env}));
     }
 
     // Starts both and waits until both say they are connected.
     void start_both(const std::vector<std::string>& join_env = {}) {
         ASSERT_NO_FATAL_FAILURE(start_host());
         ASSERT_NO_FATAL_FAILURE(start_join(join_env));
-        ASSERT_TRUE(caption_shows(join, "connected to 127.0.0.1:" + std::to_string(port)))
+        ASSERT_TRUE(caption_shows(join, "Snake - connected to 127.0.0.1:" + std::to_string(port)))
             << join.window_title();
-        ASSERT_TRUE(caption_shows(host, "connected to 127.0.0.1")) << host.window_title();
+        ASSERT_TRUE(caption_shows(host, "Snake - connected to 127.0.0.1")) << host.window_title();
     }
 
     // Closes the window of `closing`, then checks that it ended with status 1, that the other
@@ -182,6 +184,10 @@ class NetworkGame : public ::testing::Test {
 TEST_F(NetworkGame, OnePlayerGameTheHostPlaysAndTheOtherWatches) {
     ASSERT_NO_FATAL_FAILURE(start_both());
     press(host, {"F1"});
+    // The session's part follows the game's in the caption.
+    EXPECT_TRUE(caption_shows(
+        join, "Snake - level 0, one player - connected to 127.0.0.1:" + std::to_string(port)))
+        << join.window_title();
     press(host, {"Up", "Left", "KP_Add"});
     press(join, {"Up", "w", "3"});  // player 2 is not in this game: the keys are only queued
     std::this_thread::sleep_for(PLAY_TIME);
