@@ -11,9 +11,13 @@
 #include "keys.h"
 #include "net_session.h"
 #include "pacing.h"
+#include "pause.h"
+#include "program_keys.h"
 #include "record.h"
 #include "rules.h"
 #include "state.h"
+
+static_assert(NET_PAUSE_CODE == KEY_PAUSE, "a scheduled pause travels as the Pause key");
 
 namespace {
 
@@ -78,12 +82,34 @@ void report_stats() {
             session.bytes_received * 1000 / seconds_x1000);
 }
 
+// The pause key in a network game. A pause is sent as a key for a later call, so that both
+// games stop at the same call; while paused, it ends the pause on both sides.
+void session_pause_key() {
+    if (game_paused()) {
+        net_send_resume(session, net_now_ms());
+        toggle_pause();
+    } else {
+        net_send_key(session, NET_PAUSE_CODE, net_now_ms());
+    }
+}
+
+// Keeps the session going while paused: keep-alives out, the other side's messages in. False
+// when the other side went on or the session ended.
+bool session_serve_pause(int wait_ms) {
+    net_wait(session, wait_ms);
+    net_poll(session, net_now_ms());
+    return session.state == NetState::running && !net_resume_came(session);
+}
+
+constexpr PauseLink SESSION_PAUSE = {session_pause_key, session_serve_pause};
+
 // The session has begun after call: the next call is its first.
 void begin_session(unsigned long call) {
     if (session.side == NetSide::host) {
         net_peer_name(session.fd, peer_name);
     }
     session_base = call;
+    pause_link = &SESSION_PAUSE;
     stats = {};
     stats.began_ms = net_now_ms();
     char state[NET_WHY_LIMIT + 16];
@@ -104,6 +130,7 @@ void end_session(unsigned long call) {
     show_session_caption(session.why);
     record_network_end(call);
     key_source = &live_keys;
+    pause_link = nullptr;
     while (character_available(QUEUE_OTHER) != 0) {
         get_character(QUEUE_OTHER);
     }
@@ -160,6 +187,20 @@ void report_refusal() {
     }
 }
 
+// Feeds the keys of a call: the scheduled pause pauses the game (once in a call, however many
+// came); every other key goes into the queues.
+void feed_keys(unsigned long call, const int* keys, int count) {
+    bool paused_in_call = false;
+    for (int k = 0; k < count; ++k) {
+        if (keys[k] != NET_PAUSE_CODE) {
+            take_key(call, keys[k]);
+        } else if (!paused_in_call) {
+            paused_in_call = true;
+            toggle_pause();
+        }
+    }
+}
+
 int session_call_started(unsigned long call) {
     const std::uint64_t now = net_now_ms();
     if (session.state == NetState::listening || session.state == NetState::handshake) {
@@ -180,10 +221,7 @@ int session_call_started(unsigned long call) {
         wait_for_other_side();
         if (session.state == NetState::running && net_call_ready(session)) {
             int keys[2 * NET_KEYS_PER_CALL];
-            const int count = net_take_keys(session, keys, 2 * NET_KEYS_PER_CALL);
-            for (int k = 0; k < count; ++k) {
-                take_key(call, keys[k]);
-            }
+            feed_keys(call, keys, net_take_keys(session, keys, 2 * NET_KEYS_PER_CALL));
             if (++stats.calls == STATS_FROM_CALL) {
                 stats.late_frames_before = late_frames;
             }

@@ -14,10 +14,32 @@
 #include "tiles.h"
 
 bool pause_offered = false;
+const PauseLink* pause_link = nullptr;
 
 namespace {
 
+constexpr int SERVE_MS = 20;
+
 bool paused = false;
+
+// The next event of the pause into event; false when there is none yet. In a network game the
+// session is served between events, and may end the pause; otherwise this sleeps until one.
+bool next_pause_event(SDL_Event& event) {
+    if (pause_link != nullptr) {
+        if (SDL_PollEvent(&event) != 0) {
+            return true;
+        }
+        if (!pause_link->serve(SERVE_MS)) {
+            paused = false;
+        }
+        return false;
+    }
+    if (SDL_WaitEvent(&event) == 0) {
+        SDL_Delay(10);  // no event could be waited for: try again without spinning
+        return false;
+    }
+    return true;
+}
 
 // Waits, sleeping, for the events of the pause until the pause key ends it. Other keys are
 // dropped; a window close ends the program as at any other time.
@@ -28,8 +50,7 @@ void run_pause_loop() {
     draw_pause_picture();
     while (paused) {
         SDL_Event event;
-        if (SDL_WaitEvent(&event) == 0) {
-            SDL_Delay(10);  // no event could be waited for: try again without spinning
+        if (!next_pause_event(event)) {
             continue;
         }
         if (event.type == SDL_QUIT) {
@@ -59,10 +80,19 @@ void toggle_pause() {
     }
 }
 
+void press_pause_key() {
+    if (pause_link != nullptr) {
+        pause_link->pause_key();
+    } else {
+        toggle_pause();
+    }
+}
+
 void note_window_activity(const SDL_ActiveEvent& activity) {
     const bool lost = activity.gain == 0 && (activity.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE));
-    // A source that takes no real keys is a replay, which only the pause key pauses.
-    if (lost && !paused && key_source->key_down != nullptr) {
+    // A source that takes no real keys is a replay, which only the pause key pauses; a network
+    // game goes on for the other player.
+    if (lost && !paused && key_source->key_down != nullptr && pause_link == nullptr) {
         toggle_pause();
     }
 }

@@ -11,8 +11,8 @@ namespace {
 // Every key that belongs to the program rather than to the game. A key added here is taken out
 // of the queues and out of records everywhere at once.
 constexpr ProgramKey PROGRAM_KEYS[] = {
-    {KEY_P, 0, toggle_pause},
-    {KEY_PAUSE, 0, toggle_pause},
+    {KEY_P, 0, press_pause_key},
+    {KEY_PAUSE, 0, press_pause_key},
     {KEY_M, 0, toggle_sound},
     {KEY_F11, 0, toggle_fullscreen},
     {KEY_Q, KMOD_CTRL, end_on_window_close},

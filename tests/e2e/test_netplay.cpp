@@ -45,12 +45,13 @@ int free_port() {
     return ntohs(a.sin_port);
 }
 
-// Waits at most timeout for the caption of game to hold text.
+// Waits at most timeout for the caption of game to hold text (or, with shown false, to be
+// without it).
 bool caption_shows(GameSession& game, const std::string& text,
-                   milliseconds timeout = CAPTION_TIMEOUT) {
+                   milliseconds timeout = CAPTION_TIMEOUT, bool shown = true) {
     const auto deadline = Clock::now() + timeout;
     while (Clock::now() < deadline) {
-        if (game.window_title().find(text) != std::string::npos) {
+        if ((game.window_title().find(text) != std::string::npos) == shown) {
             return true;
         }
         std::this_thread::sleep_for(milliseconds{20});
@@ -169,6 +170,19 @@ class NetworkGame : public ::testing::Test {
         EXPECT_EQ(replay_status(join_record()), 1);
     }
 
+    // P on `pausing` pauses both games; P on `going_on` then lets both go on.
+    void pause_both(GameSession& pausing, GameSession& going_on) {
+        ASSERT_TRUE(pausing.press_keys({"p"}));
+        for (GameSession* game : {&host, &join}) {
+            ASSERT_TRUE(caption_shows(*game, ", paused - connected to")) << game->window_title();
+        }
+        ASSERT_TRUE(going_on.press_keys({"p"}));
+        for (GameSession* game : {&host, &join}) {
+            ASSERT_TRUE(caption_shows(*game, "paused", CAPTION_TIMEOUT, false))
+                << game->window_title();
+        }
+    }
+
     // Presses keys on game, then lets both play on for a moment.
     void press(GameSession& game, const std::vector<std::string>& keys) {
         ASSERT_TRUE(game.press_keys(keys));
@@ -206,7 +220,7 @@ TEST_F(NetworkGame, JoinsOverIpv6) {
     end_by_closing(join, host);
 }
 
-TEST_F(NetworkGame, TwoPlayerGameWithFunctionKeysFromBothSides) {
+TEST_F(NetworkGame, TwoPlayerGameWithFunctionKeysAndPausesFromBothSides) {
     ASSERT_NO_FATAL_FAILURE(start_both());
     press(join, {"F2"});
     press(host, {"Up", "Right"});
@@ -215,6 +229,10 @@ TEST_F(NetworkGame, TwoPlayerGameWithFunctionKeysFromBothSides) {
     press(join, {"F6"});
     press(host, {"Down", "s"});
     press(join, {"d", "KP_Subtract"});
+    // A pause from either side stops both games, and either side's P goes on for both; P is
+    // the program's key and stays out of the records.
+    ASSERT_NO_FATAL_FAILURE(pause_both(host, join));
+    ASSERT_NO_FATAL_FAILURE(pause_both(join, host));
     press(join, {"F5"});
     press(host, {"F10"});
     press(join, {"F2"});
@@ -233,6 +251,18 @@ TEST_F(NetworkGame, TwoPlayerGameWithFunctionKeysFromBothSides) {
     const std::set<int> expected = {273, 275, 274, 287, 291,                 // host
                                     283, 119, 97,  49,  100, 50, 286, 115};  // joining side
     EXPECT_EQ(codes, expected);
+}
+
+TEST_F(NetworkGame, APauseEndsWhenTheOtherPlayerLeaves) {
+    ASSERT_NO_FATAL_FAILURE(start_both());
+    press(host, {"F2"});
+    ASSERT_TRUE(host.press_keys({"Pause"}));
+    ASSERT_TRUE(caption_shows(join, ", paused - connected to")) << join.window_title();
+    ASSERT_TRUE(caption_shows(host, ", paused - connected to")) << host.window_title();
+    ASSERT_TRUE(join.send_close_request());
+    EXPECT_TRUE(caption_shows(host, "Snake - the other player left the game", SESSION_END_TIMEOUT))
+        << host.window_title();
+    EXPECT_FALSE(host.wait_for_game_end(milliseconds{0}).ended);
 }
 
 TEST_F(NetworkGame, GameLostByExhaustedEnergy) {

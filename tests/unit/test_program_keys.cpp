@@ -150,6 +150,31 @@ TEST(LostWindow, RegainedFocusOrAMouseLeavingPausesNothing) {
     EXPECT_EQ(take_all(QUEUE_PLAYER_1), std::vector<int>{KEY_UP});
 }
 
+// A network session's link that counts the pause keys it is handed.
+int link_pause_keys = 0;
+constexpr PauseLink COUNTING_LINK = {[] { ++link_pause_keys; }, [](int) { return false; }};
+
+// In a network game the pause keys go to the session, and a lost window pauses nothing.
+TEST(NetworkPause, PauseKeysGoToTheSessionAndALostWindowPausesNothing) {
+    reset_game_state();
+    pause_offered = true;
+    pause_link = &COUNTING_LINK;
+    link_pause_keys = 0;
+    push_activity(0, SDL_APPINPUTFOCUS);
+    push_press({KEY_P});
+    push_press({KEY_UP});
+    push_press({KEY_PAUSE});
+    process_event();
+    EXPECT_FALSE(game_paused());
+    // Served while paused, a session whose other side went on ends the pause.
+    toggle_pause();
+    pause_link = nullptr;
+    pause_offered = false;
+    EXPECT_FALSE(game_paused());
+    EXPECT_EQ(link_pause_keys, 2);
+    EXPECT_EQ(take_all(QUEUE_PLAYER_1), std::vector<int>{KEY_UP});
+}
+
 struct CaptionCase {
     const char* name;
     CaptionFacts facts;
