@@ -467,7 +467,9 @@ void net_send_resume(NetSession& s, std::uint64_t now) {
 }
 
 bool net_resume_came(const NetSession& s) {
-    return s.remote_resume_call == s.call;
+    // A resume from a later call (two pauses close together, this side behind) also says that
+    // the other side has gone past this one.
+    return s.remote_resume_call >= s.call;
 }
 
 void net_leave(NetSession& s) {

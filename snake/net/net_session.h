@@ -135,7 +135,7 @@ int net_take_keys(NetSession& s, int* out, int capacity);
 // Tells the other side that this side, paused in the current call, goes on.
 void net_send_resume(NetSession& s, std::uint64_t now);
 
-// True once the other side has gone on from a pause in the current call.
+// True once the other side has gone on from a pause in the current call or a later one.
 bool net_resume_came(const NetSession& s);
 
 // Says bye, sends what is left as far as the socket takes it and closes the session.
