@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     session.fd = pair[0];
     std::uint64_t now = 1000;
     if (handshake_first) {
-        const std::string hello = std::string("snake-net 1 ") + SNAKE_VERSION +
+        const std::string hello = "snake-net " + std::to_string(NET_PROTOCOL_VERSION) + " " +
+                                  SNAKE_VERSION +
                                   (host ? " join\npong 1\npong 2\npong 3\npong 4\n"
                                         : " host\nping 1\nping 2\nping 3\nping 4\nstart 2\n");
         net_receive(session, hello.data(), hello.size(), now);

@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "caption.h"
 #include "events.h"
 #include "keys.h"
 #include "level.h"
 #include "net_socket.h"
 #include "netplay.h"
 #include "pacing.h"
+#include "pause.h"
 #include "presentation.h"
 #include "program_io.h"
 #include "record.h"
@@ -21,6 +23,7 @@
 #include "shutdown.h"
 #include "sound.h"
 #include "tiles.h"
+#include "window.h"
 #include "window_icon.h"
 
 namespace {
@@ -39,11 +42,15 @@ constexpr TitleLine TITLE_LINES[] = {
 };
 
 constexpr const char* USAGE =
-    "usage: snake [--help] [--version] [--mute] [--record FILE | --replay FILE [--fast]]\n"
-    "       snake [--mute] [--record FILE] (--host [PORT] | --join HOST[:PORT])\n";
+    "usage: snake [--help] [--version] [--mute] [--scale N] [--fullscreen]\n"
+    "             [--record FILE | --replay FILE [--fast]]\n"
+    "       snake [--mute] [--scale N] [--fullscreen] [--record FILE]\n"
+    "             (--host [PORT] | --join HOST[:PORT])\n";
 constexpr const char* HELP =
-    "usage: snake [--help] [--version] [--mute] [--record FILE | --replay FILE [--fast]]\n"
-    "       snake [--mute] [--record FILE] (--host [PORT] | --join HOST[:PORT])\n"
+    "usage: snake [--help] [--version] [--mute] [--scale N] [--fullscreen]\n"
+    "             [--record FILE | --replay FILE [--fast]]\n"
+    "       snake [--mute] [--scale N] [--fullscreen] [--record FILE]\n"
+    "             (--host [PORT] | --join HOST[:PORT])\n"
     "\n"
     "A tile-graphics snake game for one or two players at one keyboard, or on two machines.\n"
     "\n"
@@ -54,17 +61,24 @@ constexpr const char* HELP =
     "  keypad + - / 3 2    longer or shorter target length (player 1 / player 2)\n"
     "  F5, F6              next game on the level below / above\n"
     "  F10                 back to the title screen\n"
+    "  P, Pause            pause the game (both, in a network game) or the replay,\n"
+    "                      and go on again\n"
     "  M                   sound off / on\n"
+    "  F11                 switch between the window and fullscreen\n"
+    "  Ctrl+Q              quit, as closing the window does\n"
     "\n"
-    "Close the window to quit.\n"
+    "Close the window or press Ctrl+Q to quit.\n"
     "\n"
     "  --help              show this help and exit\n"
     "  --version           show the version and exit\n"
     "  --mute              start with the sound off (M turns it on)\n"
+    "  --scale N           show the 640x480 picture N times larger, N from 1 to 8 (by\n"
+    "                      default 2 where that fits the desktop, else 1)\n"
+    "  --fullscreen        start in fullscreen\n"
     "  --record FILE       play as usual and write every key taken to the new FILE\n"
     "                      (an existing FILE is never overwritten)\n"
-    "  --replay FILE       play the record FILE back; the keyboard is ignored, closing\n"
-    "                      the window still ends the program\n"
+    "  --replay FILE       play the record FILE back; the keyboard is ignored but for\n"
+    "                      P, Pause, M, F11 and Ctrl+Q, and closing the window ends it\n"
     "  --fast              with --replay: play back without waiting between frames, and\n"
     "                      without sound\n"
     "  --host [PORT]       wait for one player to join over the network on TCP PORT\n"
@@ -81,11 +95,33 @@ struct Options {
     bool host = false;
     int host_port = NET_DEFAULT_PORT;
     const char* join_address = nullptr;
+    int scale = 0;  // 0: not given
+    bool fullscreen = false;
 };
 
 // True when the command line asks for a network game.
 bool network_game(const Options& options) {
     return options.host || options.join_address != nullptr;
+}
+
+// The flag of options that the option arg without a value sets, or null when arg is another.
+bool* on_off_option(Options& options, const char* arg) {
+    if (std::strcmp(arg, "--fast") == 0) {
+        return &options.fast;
+    }
+    if (std::strcmp(arg, "--mute") == 0) {
+        return &options.mute;
+    }
+    return std::strcmp(arg, "--fullscreen") == 0 ? &options.fullscreen : nullptr;
+}
+
+// Reads the factor of --scale from text into scale; false unless it is 1..MAX_SCALE.
+bool read_scale(const char* text, int& scale) {
+    if (text[0] < '1' || text[0] > '0' + MAX_SCALE || text[1] != '\0') {
+        return false;
+    }
+    scale = text[0] - '0';
+    return true;
 }
 
 // Reports a command line that cannot be used, message naming the argument; returns the exit
@@ -109,7 +145,6 @@ int parse_options(int argc, char* argv[], Options& options) {
             return write_answer("snake", arg, "snake " SNAKE_VERSION "\n");
         }
         const bool record = std::strcmp(arg, "--record") == 0;
-        const bool fast = std::strcmp(arg, "--fast") == 0;
         if (record || std::strcmp(arg, "--replay") == 0) {
             const char*& path = record ? options.record_path : options.replay_path;
             if (path != nullptr) {
@@ -119,6 +154,11 @@ int parse_options(int argc, char* argv[], Options& options) {
                 return usage_error("a FILE must follow %s", arg);
             }
             path = argv[++i];
+        } else if (bool* flag = on_off_option(options, arg); flag != nullptr) {
+            if (*flag) {
+                return usage_error("option given twice: %s", arg);
+            }
+            *flag = true;
         } else if (std::strcmp(arg, "--host") == 0) {
             if (options.host) {
                 return usage_error("option given twice: %s", arg);
@@ -137,12 +177,16 @@ int parse_options(int argc, char* argv[], Options& options) {
                 return usage_error("HOST[:PORT] must follow %s", arg);
             }
             options.join_address = argv[++i];
-        } else if (fast || std::strcmp(arg, "--mute") == 0) {
-            bool& flag = fast ? options.fast : options.mute;
-            if (flag) {
+        } else if (std::strcmp(arg, "--scale") == 0) {
+            if (options.scale != 0) {
                 return usage_error("option given twice: %s", arg);
             }
-            flag = true;
+            if (i + 1 == argc) {
+                return usage_error("a number N must follow %s", arg);
+            }
+            if (!read_scale(argv[++i], options.scale)) {
+                return usage_error("--scale %s: N must be a whole number from 1 to 8", argv[i]);
+            }
         } else {
             return usage_error("unknown argument '%s'", arg);
         }
@@ -176,13 +220,15 @@ void end_without_display() {
 }
 
 // Starts SDL (video, and audio when there is a sound device), registers SDL_Quit with atexit
-// and opens the window. Ends the program with status 1 when video cannot start, or when it
-// starts only on a driver that shows nothing and was not asked for.
-void start_sdl() {
+// and opens the window, scale times enlarged (0: the automatic choice) and fullscreen when asked.
+// Ends the program with status 1 when video cannot start, or when it starts only on a driver
+// that shows nothing and was not asked for.
+void start_sdl(int scale, bool fullscreen) {
     // The X11 window class ties the window to the installed desktop entry (StartupWMClass);
     // SDL reads it at video start-up. A class the user chose is kept.
     setenv("SDL_VIDEO_X11_WMCLASS", "org.snakecontributors.snake", 0);
     choose_presentation();
+    prepare_window(scale, fullscreen);
     // A machine without a sound device still plays: the game makes no sound.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0 && SDL_Init(SDL_INIT_VIDEO) < 0) {
         printf("Unable to init SDL:\t%s\n", SDL_GetError());
@@ -191,7 +237,7 @@ void start_sdl() {
     atexit(SDL_Quit);
     atexit(guard_exit_without_display);
     end_without_display();
-    SDL_WM_SetCaption("Snake", "Snake");
+    show_title_caption();
     set_window_icon();
     init_screen();
 }
@@ -217,6 +263,7 @@ bool play_frame(int players) {
 }
 
 int title_screen() {
+    show_title_caption();
     setupLevel(player, TITLE_LEVEL);
     for (const TitleLine& line : TITLE_LINES) {
         print_string(line.text, line.x, line.y);
@@ -269,7 +316,10 @@ void clear_snakes(int players) {
 void play_games(int players) {
     while (game_restart == 0) {
         empty_key_queues();
+        show_game_caption(game_level, players);
+        pause_offered = true;
         playSnake(players);
+        pause_offered = false;
         note_game_end();
         clear_snakes(players);
     }
@@ -313,13 +363,10 @@ int game_main(int argc, char* argv[]) {
     if (options.fast) {
         frame_pacing = false;
     }
-    start_sdl();
+    start_sdl(options.scale, options.fullscreen);
     // A fast replay outruns the clock, so its sounds would only pile up: it plays silently.
     if (!options.fast) {
         start_sound(options.mute);
-    }
-    if (network) {
-        netplay_show_caption();
     }
     run_game_flow();
 }

@@ -7,12 +7,17 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "caption.h"
 #include "keys.h"
 #include "net_session.h"
 #include "pacing.h"
+#include "pause.h"
+#include "program_keys.h"
 #include "record.h"
 #include "rules.h"
 #include "state.h"
+
+static_assert(NET_PAUSE_CODE == KEY_PAUSE, "a scheduled pause travels as the Pause key");
 
 namespace {
 
@@ -25,7 +30,6 @@ NetSession session;
 const char* session_record_path = nullptr;
 char peer_name[NET_WHY_LIMIT];
 int host_port = 0;
-bool window_open = false;
 unsigned long session_base = 0;  // process_event_calls when the session began
 unsigned long fault_call = 0;    // SNAKE_TEST_NET_FAULT: this side's state changes at that call
 
@@ -64,15 +68,6 @@ int own_player_key(int k) {
     return k;
 }
 
-void set_caption(const char* state) {
-    if (!window_open) {
-        return;
-    }
-    char caption[NET_WHY_LIMIT + 48];
-    snprintf(caption, sizeof caption, "Snake - %s", state);
-    SDL_WM_SetCaption(caption, "Snake");
-}
-
 void report_stats() {
     const std::uint64_t ms = net_now_ms() - stats.began_ms;
     const std::uint64_t seconds_x1000 = ms > 0 ? ms : 1;
@@ -87,18 +82,40 @@ void report_stats() {
             session.bytes_received * 1000 / seconds_x1000);
 }
 
+// The pause key in a network game. A pause is sent as a key for a later call, so that both
+// games stop at the same call; while paused, it ends the pause on both sides.
+void session_pause_key() {
+    if (game_paused()) {
+        net_send_resume(session, net_now_ms());
+        toggle_pause();
+    } else {
+        net_send_key(session, NET_PAUSE_CODE, net_now_ms());
+    }
+}
+
+// Keeps the session going while paused: keep-alives out, the other side's messages in. False
+// when the other side went on or the session ended.
+bool session_serve_pause(int wait_ms) {
+    net_wait(session, wait_ms);
+    net_poll(session, net_now_ms());
+    return session.state == NetState::running && !net_resume_came(session);
+}
+
+constexpr PauseLink SESSION_PAUSE = {session_pause_key, session_serve_pause};
+
 // The session has begun after call: the next call is its first.
 void begin_session(unsigned long call) {
     if (session.side == NetSide::host) {
         net_peer_name(session.fd, peer_name);
     }
     session_base = call;
+    pause_link = &SESSION_PAUSE;
     stats = {};
     stats.began_ms = net_now_ms();
     char state[NET_WHY_LIMIT + 16];
     snprintf(state, sizeof state, "connected to %s", peer_name);
     fprintf(stderr, "snake: %s\n", state);
-    set_caption(state);
+    show_session_caption(state);
     if (session_record_path != nullptr) {
         begin_recording(session_record_path);
     }
@@ -110,9 +127,10 @@ void end_session(unsigned long call) {
     const unsigned long n = call - session_base;
     fprintf(stderr, "snake: the network game ended at call %lu: %s\n", n, session.why);
     report_stats();
-    set_caption(session.why);
+    show_session_caption(session.why);
     record_network_end(call);
     key_source = &live_keys;
+    pause_link = nullptr;
     while (character_available(QUEUE_OTHER) != 0) {
         get_character(QUEUE_OTHER);
     }
@@ -169,6 +187,20 @@ void report_refusal() {
     }
 }
 
+// Feeds the keys of a call: the scheduled pause pauses the game (once in a call, however many
+// came); every other key goes into the queues.
+void feed_keys(unsigned long call, const int* keys, int count) {
+    bool paused_in_call = false;
+    for (int k = 0; k < count; ++k) {
+        if (keys[k] != NET_PAUSE_CODE) {
+            take_key(call, keys[k]);
+        } else if (!paused_in_call) {
+            paused_in_call = true;
+            toggle_pause();
+        }
+    }
+}
+
 int session_call_started(unsigned long call) {
     const std::uint64_t now = net_now_ms();
     if (session.state == NetState::listening || session.state == NetState::handshake) {
@@ -189,10 +221,7 @@ int session_call_started(unsigned long call) {
         wait_for_other_side();
         if (session.state == NetState::running && net_call_ready(session)) {
             int keys[2 * NET_KEYS_PER_CALL];
-            const int count = net_take_keys(session, keys, 2 * NET_KEYS_PER_CALL);
-            for (int k = 0; k < count; ++k) {
-                take_key(call, keys[k]);
-            }
+            feed_keys(call, keys, net_take_keys(session, keys, 2 * NET_KEYS_PER_CALL));
             if (++stats.calls == STATS_FROM_CALL) {
                 stats.late_frames_before = late_frames;
             }
@@ -237,7 +266,10 @@ int netplay_host(int port, const char* record_path) {
     }
     host_port = net_bound_port(session.listen_fd);
     session_record_path = record_path;
-    fprintf(stderr, "snake: waiting on port %d\n", host_port);
+    char state[NET_WHY_LIMIT];
+    snprintf(state, sizeof state, "waiting on port %d", host_port);
+    fprintf(stderr, "snake: %s\n", state);
+    show_session_caption(state);
     key_source = &SESSION_KEYS;
     return -1;
 }
@@ -267,15 +299,4 @@ int netplay_join(const char* address, const char* record_path) {
     begin_session(0);
     key_source = &SESSION_KEYS;
     return -1;
-}
-
-void netplay_show_caption() {
-    window_open = true;
-    char state[NET_WHY_LIMIT + 16];
-    if (session.state == NetState::listening) {
-        snprintf(state, sizeof state, "waiting on port %d", host_port);
-    } else {
-        snprintf(state, sizeof state, "connected to %s", peer_name);
-    }
-    set_caption(state);
 }

@@ -1,4 +1,5 @@
-// Network play in the game: the session as the source of keys, its caption and its messages.
+// Network play in the game: the session as the source of keys, its part of the caption and its
+// messages.
 #pragma once
 
 // Starts hosting on port: listens and installs the session as the key source, which drops every
@@ -11,6 +12,3 @@ int netplay_host(int port, const char* record_path);
 // begins with the session. Returns -1 to go on, or the exit status after saying why: 2 for a host
 // of another version (both versions are printed), 1 when no session could be made.
 int netplay_join(const char* address, const char* record_path);
-
-// Shows the session's state in the window caption; called once the window is open.
-void netplay_show_caption();

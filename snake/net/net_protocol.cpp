@@ -85,16 +85,10 @@ struct KindName {
     const char* name;
 };
 constexpr KindName KIND_NAMES[] = {
-    {NetKind::hello, NET_PROTOCOL_NAME},
-    {NetKind::ping, "ping"},
-    {NetKind::pong, "pong"},
-    {NetKind::start, "start"},
-    {NetKind::key, "key"},
-    {NetKind::mark, "mark"},
-    {NetKind::digest, "digest"},
-    {NetKind::differ, "differ"},
-    {NetKind::alive, "alive"},
-    {NetKind::bye, "bye"},
+    {NetKind::hello, NET_PROTOCOL_NAME}, {NetKind::ping, "ping"},     {NetKind::pong, "pong"},
+    {NetKind::start, "start"},           {NetKind::key, "key"},       {NetKind::mark, "mark"},
+    {NetKind::digest, "digest"},         {NetKind::differ, "differ"}, {NetKind::resume, "resume"},
+    {NetKind::alive, "alive"},           {NetKind::bye, "bye"},
 };
 
 }  // namespace
@@ -163,6 +157,7 @@ const char* parse_fields(Cursor& c, NetMessage& m) {
         case NetKind::mark:
         case NetKind::digest:
         case NetKind::differ:
+        case NetKind::resume:
             if (!read_number(c, NET_MAX_CALL, m.number) || m.number == 0) {
                 return "the call number is not 1..4294967295";
             }
@@ -200,6 +195,7 @@ int net_format(const NetMessage& m, char (&out)[NET_LINE_LIMIT + 1]) {
         case NetKind::start:
         case NetKind::mark:
         case NetKind::differ:
+        case NetKind::resume:
             n = snprintf(out, sizeof out, "%s %lu\n", name, m.number);
             break;
         case NetKind::key:

@@ -17,12 +17,14 @@
 //   mark CALL                         the sender's keys for every call up to CALL are all sent
 //   digest CALL HEX                   the sender's state digest at the start of call CALL
 //   differ CALL                       the sender found that the digests of call CALL differ
+//   resume CALL                       the sender, paused in call CALL, goes on; so does the
+//                                     receiver once paused there
 //   alive                             keep-alive, sent when nothing else was sent for a second
 //   bye                               the sender leaves the session
 // The hello line keeps this shape in every protocol version, so that two versions can tell
 // each other apart.
 inline constexpr const char* NET_PROTOCOL_NAME = "snake-net";
-inline constexpr int NET_PROTOCOL_VERSION = 1;
+inline constexpr int NET_PROTOCOL_VERSION = 2;
 inline constexpr int NET_LINE_LIMIT = 64;
 inline constexpr unsigned long NET_MAX_CALL = 4294967295UL;
 inline constexpr unsigned long NET_MAX_PROTOCOL = 999;
@@ -33,6 +35,9 @@ inline constexpr int NET_MIN_DELAY = 2;
 inline constexpr int NET_MAX_DELAY = 30;
 inline constexpr int NET_VERSION_LIMIT = VERSION_TEXT_LIMIT;
 inline constexpr int NET_CALLS_PER_SECOND = 60;  // both games pace their calls to this rate
+// A pause of both games, sent and scheduled as a key of this code (the Pause key's): the game
+// takes it as a pause, never into a key queue.
+inline constexpr int NET_PAUSE_CODE = 19;
 
 enum class NetSide : std::uint8_t { host, join };
 enum class NetKind : std::uint8_t {
@@ -44,12 +49,14 @@ enum class NetKind : std::uint8_t {
     mark,
     digest,
     differ,
+    resume,
     alive,
     bye
 };
 
 // One message. Which fields count depends on kind: number is the protocol version (hello), the
-// sequence number (ping, pong), the delay (start) or the call (key, mark, digest).
+// sequence number (ping, pong), the delay (start) or the call (key, mark, digest, differ,
+// resume).
 struct NetMessage {
     NetKind kind = NetKind::alive;
     unsigned long number = 0;

@@ -266,6 +266,15 @@ void handle_running(NetSession& s, const NetMessage& m) {
             end_session(s, NetEnd::mismatch,
                         "the two games differ at call %lu, as the other side found", m.number);
             return;
+        case NetKind::resume:
+            // The other side pauses in a call only once it has our mark of it.
+            if (m.number <= s.remote_resume_call || m.number > s.sent_mark) {
+                end_session(s, NetEnd::faulty, "'resume' for call %lu, where no pause can be",
+                            m.number);
+                return;
+            }
+            s.remote_resume_call = m.number;
+            return;
         default:
             end_session(s, NetEnd::faulty, "unexpected '%s' during the game",
                         net_kind_name(m.kind));
@@ -449,6 +458,18 @@ int net_take_keys(NetSession& s, int* out, int capacity) {
     NetKeyList& second = s.side == NetSide::host ? s.remote : s.local;
     const int n = pop_keys(first, s.call, out, 0, capacity);
     return pop_keys(second, s.call, out, n, capacity);
+}
+
+void net_send_resume(NetSession& s, std::uint64_t now) {
+    if (s.state == NetState::running) {
+        send_simple(s, NetKind::resume, s.call, now);
+    }
+}
+
+bool net_resume_came(const NetSession& s) {
+    // A resume from a later call (two pauses close together, this side behind) also says that
+    // the other side has gone past this one.
+    return s.remote_resume_call >= s.call;
 }
 
 void net_leave(NetSession& s) {

@@ -97,6 +97,8 @@ struct NetSession {
     std::uint64_t local_digest = 0;
     unsigned long remote_digest_call = 0;
     std::uint64_t remote_digest = 0;
+
+    unsigned long remote_resume_call = 0;  // the last call in which the other side went on
 };
 
 // Starts a host session that listens on port. False with why filled in when it cannot listen.
@@ -129,6 +131,12 @@ void net_send_key(NetSession& s, int code, std::uint64_t now);
 // Takes the keys of the current call, the host's first, into out (room for capacity); returns
 // how many. Only when net_call_ready.
 int net_take_keys(NetSession& s, int* out, int capacity);
+
+// Tells the other side that this side, paused in the current call, goes on.
+void net_send_resume(NetSession& s, std::uint64_t now);
+
+// True once the other side has gone on from a pause in the current call or a later one.
+bool net_resume_came(const NetSession& s);
 
 // Says bye, sends what is left as far as the socket takes it and closes the session.
 void net_leave(NetSession& s);

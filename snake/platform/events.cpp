@@ -6,8 +6,9 @@
 #include <initializer_list>
 
 #include "keys.h"
+#include "pause.h"
+#include "program_keys.h"
 #include "shutdown.h"
-#include "sound.h"
 
 static_assert(KEY_1 == SDLK_1 && KEY_2 == SDLK_2 && KEY_3 == SDLK_3);
 static_assert(KEY_A == SDLK_a && KEY_D == SDLK_d && KEY_M == SDLK_m && KEY_S == SDLK_s &&
@@ -16,22 +17,9 @@ static_assert(KEY_KP9 == SDLK_KP9 && KEY_KP_MINUS == SDLK_KP_MINUS && KEY_KP_PLU
 static_assert(KEY_UP == SDLK_UP && KEY_DOWN == SDLK_DOWN && KEY_RIGHT == SDLK_RIGHT &&
               KEY_LEFT == SDLK_LEFT);
 static_assert(KEY_F1 == SDLK_F1 && KEY_F2 == SDLK_F2 && KEY_F5 == SDLK_F5 && KEY_F6 == SDLK_F6 &&
-              KEY_F10 == SDLK_F10);
+              KEY_F10 == SDLK_F10 && KEY_F11 == SDLK_F11);
+static_assert(KEY_P == SDLK_p && KEY_Q == SDLK_q && KEY_PAUSE == SDLK_PAUSE);
 static_assert(KEY_UNKNOWN == SDLK_UNKNOWN && KEY_CODE_LIMIT == SDLK_LAST);
-
-namespace {
-
-// The program's own key M, taken before any key source sees it: toggles the sound. Never
-// recorded, and taken during a replay too. True when k was that key.
-bool take_sound_key(int k) {
-    if (k != KEY_M) {
-        return false;
-    }
-    toggle_sound();
-    return true;
-}
-
-}  // namespace
 
 void process_event() {
     const unsigned long call = ++process_event_calls;
@@ -45,18 +33,25 @@ void process_event() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         if (event.type == SDL_QUIT) {
-            for (const key_ops* ops : {key_observer, key_source}) {
-                if (ops != nullptr && ops->window_closed != nullptr) {
-                    ops->window_closed(call);
-                }
-            }
-            end_program(1);
+            end_on_window_close();
         }
-        if (event.type == SDL_KEYDOWN && take_sound_key(event.key.keysym.sym)) {
+        if (event.type == SDL_ACTIVEEVENT) {
+            note_window_activity(event.active);
+        }
+        if (event.type == SDL_KEYDOWN && take_program_key(event.key.keysym)) {
             continue;
         }
         if (event.type == SDL_KEYDOWN && key_source->key_down != nullptr) {
             key_source->key_down(call, event.key.keysym.sym);
         }
     }
+}
+
+void end_on_window_close() {
+    for (const key_ops* ops : {key_observer, key_source}) {
+        if (ops != nullptr && ops->window_closed != nullptr) {
+            ops->window_closed(process_event_calls);
+        }
+    }
+    end_program(1);
 }

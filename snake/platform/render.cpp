@@ -8,6 +8,7 @@
 #include "shutdown.h"
 
 SDL_Surface* screen = nullptr;
+Uint32 screen_flags = 0;
 
 const unsigned char color_plate_r[COLOR_COUNT] = {0, 0, 0, 0, 255, 255, 255, 255, 0};
 const unsigned char color_plate_g[COLOR_COUNT] = {0, 0, 255, 255, 0, 0, 255, 255, 0};
@@ -26,9 +27,17 @@ constexpr int SCREEN_BPP = 32;
 
 }  // namespace
 
+bool set_video_mode() {
+    SDL_Surface* set = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BPP, screen_flags);
+    if (set == nullptr) {
+        return false;
+    }
+    screen = set;
+    return true;
+}
+
 void init_screen() {
-    screen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BPP, 0);
-    if (screen == nullptr) {
+    if (!set_video_mode()) {
         printf("Unable to setup\tthe\tvideo: %s\n", SDL_GetError());
         end_program(1);
     }
@@ -67,7 +76,20 @@ bool build_tile(int t) {
 
 }  // namespace
 
-void drawScreen(SDL_Surface* surface) {
+bool blit_tile(SDL_Surface* surface, int t, int x, int y) {
+    if (bitMapInitialized[t] == 0 && !build_tile(t)) {
+        return false;
+    }
+    SDL_Rect where;
+    where.x = static_cast<Sint16>(x * TILE_SIZE);
+    where.y = static_cast<Sint16>(y * TILE_SIZE);
+    where.w = 0;
+    where.h = 0;
+    SDL_UpperBlit(bitMaps[t], nullptr, surface, &where);
+    return true;
+}
+
+void paint_map(SDL_Surface* surface) {
     // A tile whose surface cannot be created is tried once per call; its cells stay undrawn in
     // this frame and the next call tries again.
     bool build_failed[TILE_COUNT] = {};
@@ -75,20 +97,15 @@ void drawScreen(SDL_Surface* surface) {
     for (int x = 0; x < MAP_WIDTH; ++x) {
         for (int y = 0; y < MAP_HEIGHT; ++y) {
             const int t = *cell++;
-            if (bitMapInitialized[t] == 0) {
-                if (build_failed[t] || !build_tile(t)) {
-                    build_failed[t] = true;
-                    continue;
-                }
+            if (!build_failed[t] && !blit_tile(surface, t, x, y)) {
+                build_failed[t] = true;
             }
-            SDL_Rect where;
-            where.x = static_cast<Sint16>(x * TILE_SIZE);
-            where.y = static_cast<Sint16>(y * TILE_SIZE);
-            where.w = 0;
-            where.h = 0;
-            SDL_UpperBlit(bitMaps[t], nullptr, surface, &where);
         }
     }
+}
+
+void drawScreen(SDL_Surface* surface) {
+    paint_map(surface);
     SDL_Flip(surface);
 }
 

@@ -25,11 +25,25 @@ extern const unsigned char tile_bit_map[TILE_COUNT][TILE_SIZE][TILE_SIZE];
 extern SDL_Surface* bitMaps[TILE_COUNT];
 extern int bitMapInitialized[TILE_COUNT];
 
-// Sets the 640x480 32-bit video mode into screen; ends the program with status 1 if it cannot.
+// The flags init_screen sets the video mode with: 0, or SDL_FULLSCREEN for fullscreen.
+extern Uint32 screen_flags;
+
+// Sets the 640x480 32-bit video mode with screen_flags into screen; ends the program with
+// status 1 if it cannot.
 void init_screen();
+
+// Sets the video mode as init_screen does; false, leaving screen as it was, if it cannot.
+bool set_video_mode();
 
 // Paints every cell of background_tile_map onto surface and flips it.
 void drawScreen(SDL_Surface* surface);
+
+// Paints every cell of background_tile_map onto surface, without flipping it.
+void paint_map(SDL_Surface* surface);
+
+// Blits tile t onto surface with its top-left corner at cell (x, y); the tile is built first if
+// it has not been. Returns false, drawing nothing, when the tile cannot be built.
+bool blit_tile(SDL_Surface* surface, int t, int x, int y);
 
 // Writes colour (r, g, b) into pixel (x, y) of a surface that needs no lock; x and y must lie
 // inside it.

@@ -8,7 +8,6 @@ inline constexpr int KEY_2 = 50;
 inline constexpr int KEY_3 = 51;
 inline constexpr int KEY_A = 97;
 inline constexpr int KEY_D = 100;
-inline constexpr int KEY_M = 109;
 inline constexpr int KEY_S = 115;
 inline constexpr int KEY_W = 119;
 inline constexpr int KEY_KP9 = 265;

@@ -16,7 +16,8 @@ constexpr SignTile SIGN_TILES[] = {
     {'/', TILE_SLASH},       {':', TILE_COLON}, {';', TILE_SEMICOLON}, {'?', TILE_QUESTION_MARK},
 };
 
-// The tile for one byte of text, or -1 when the byte has none.
+}  // namespace
+
 int tile_for_char(char c) {
     if (c >= '0' && c <= '9') {
         return TILE_DIGIT_0 + (c - '0');
@@ -31,8 +32,6 @@ int tile_for_char(char c) {
     }
     return -1;
 }
-
-}  // namespace
 
 void set_tile(int x, int y, int tile) {
     background_tile_map[x * MAP_HEIGHT + y] = tile;

@@ -46,6 +46,10 @@ void set_tile(int x, int y, int tile);
 // The tile number last written at cell (x, y), which must lie inside the map.
 unsigned char get_tile_type(int x, int y);
 
+// The tile of one byte of text (digit, capital or one of the eight signs), or -1 when the byte
+// has none.
+int tile_for_char(char c);
+
 // Writes text into row y from column x, one column per byte. Digits, capitals and the eight
 // signs get their tiles; every other byte (space and TAB included) leaves its cell as it was.
 void print_string(const char* text, int x, int y);

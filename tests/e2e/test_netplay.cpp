@@ -45,12 +45,13 @@ int free_port() {
     return ntohs(a.sin_port);
 }
 
-// Waits at most timeout for the caption of game to hold text.
+// Waits at most timeout for the caption of game to hold text (or, with shown false, to be
+// without it).
 bool caption_shows(GameSession& game, const std::string& text,
-                   milliseconds timeout = CAPTION_TIMEOUT) {
+                   milliseconds timeout = CAPTION_TIMEOUT, bool shown = true) {
     const auto deadline = Clock::now() + timeout;
     while (Clock::now() < deadline) {
-        if (game.window_title().find(text) != std::string::npos) {
+        if ((game.window_title().find(text) != std::string::npos) == shown) {
             return true;
         }
         std::this_thread::sleep_for(milliseconds{20});
@@ -119,27 +120,29 @@ class NetworkGame : public ::testing::Test {
     std::string join_record() const { return dir + "/join.record"; }
 
     void start_host() {
-        ASSERT_TRUE(host.start(SNAKE_PROGRAM, {},
-                               {"--host", std::to_string(port), "--record", host_record()}));
-        ASSERT_TRUE(caption_shows(host, "waiting on port " + std::to_string(port)))
+        ASSERT_TRUE(host.start(
+            SNAKE_PROGRAM,
+            {.args = {"--scale", "1", "--host", std::to_string(port), "--record", host_record()}}));
+        ASSERT_TRUE(caption_shows(host, "Snake - waiting on port " + std::to_string(port)))
             << host.window_title();
     }
 
     // Starts the joining game on the host's port of host_name.
     void start_join(const std::vector<std::string>& env = {},
                     const std::string& host_name = "127.0.0.1") {
-        ASSERT_TRUE(join.start(
-            SNAKE_PROGRAM, env,
-            {"--join", host_name + ":" + std::to_string(port), "--record", join_record()}));
+        ASSERT_TRUE(join.start(SNAKE_PROGRAM, {.args = {"--scale", "1", "--join",
+                                                        host_name + ":" + std::to_string(port),
+                                                        "--record", join_record()},
+                                               .env = env}));
     }
 
     // Starts both and waits until both say they are connected.
     void start_both(const std::vector<std::string>& join_env = {}) {
         ASSERT_NO_FATAL_FAILURE(start_host());
         ASSERT_NO_FATAL_FAILURE(start_join(join_env));
-        ASSERT_TRUE(caption_shows(join, "connected to 127.0.0.1:" + std::to_string(port)))
+        ASSERT_TRUE(caption_shows(join, "Snake - connected to 127.0.0.1:" + std::to_string(port)))
             << join.window_title();
-        ASSERT_TRUE(caption_shows(host, "connected to 127.0.0.1")) << host.window_title();
+        ASSERT_TRUE(caption_shows(host, "Snake - connected to 127.0.0.1")) << host.window_title();
     }
 
     // Closes the window of `closing`, then checks that it ended with status 1, that the other
@@ -167,6 +170,19 @@ class NetworkGame : public ::testing::Test {
         EXPECT_EQ(replay_status(join_record()), 1);
     }
 
+    // P on `pausing` pauses both games; P on `going_on` then lets both go on.
+    void pause_both(GameSession& pausing, GameSession& going_on) {
+        ASSERT_TRUE(pausing.press_keys({"p"}));
+        for (GameSession* game : {&host, &join}) {
+            ASSERT_TRUE(caption_shows(*game, ", paused - connected to")) << game->window_title();
+        }
+        ASSERT_TRUE(going_on.press_keys({"p"}));
+        for (GameSession* game : {&host, &join}) {
+            ASSERT_TRUE(caption_shows(*game, "paused", CAPTION_TIMEOUT, false))
+                << game->window_title();
+        }
+    }
+
     // Presses keys on game, then lets both play on for a moment.
     void press(GameSession& game, const std::vector<std::string>& keys) {
         ASSERT_TRUE(game.press_keys(keys));
@@ -182,6 +198,10 @@ class NetworkGame : public ::testing::Test {
 TEST_F(NetworkGame, OnePlayerGameTheHostPlaysAndTheOtherWatches) {
     ASSERT_NO_FATAL_FAILURE(start_both());
     press(host, {"F1"});
+    // The session's part follows the game's in the caption.
+    EXPECT_TRUE(caption_shows(
+        join, "Snake - level 0, one player - connected to 127.0.0.1:" + std::to_string(port)))
+        << join.window_title();
     press(host, {"Up", "Left", "KP_Add"});
     press(join, {"Up", "w", "3"});  // player 2 is not in this game: the keys are only queued
     std::this_thread::sleep_for(PLAY_TIME);
@@ -200,7 +220,7 @@ TEST_F(NetworkGame, JoinsOverIpv6) {
     end_by_closing(join, host);
 }
 
-TEST_F(NetworkGame, TwoPlayerGameWithFunctionKeysFromBothSides) {
+TEST_F(NetworkGame, TwoPlayerGameWithFunctionKeysAndPausesFromBothSides) {
     ASSERT_NO_FATAL_FAILURE(start_both());
     press(join, {"F2"});
     press(host, {"Up", "Right"});
@@ -209,6 +229,10 @@ TEST_F(NetworkGame, TwoPlayerGameWithFunctionKeysFromBothSides) {
     press(join, {"F6"});
     press(host, {"Down", "s"});
     press(join, {"d", "KP_Subtract"});
+    // A pause from either side stops both games, and either side's P goes on for both; P is
+    // the program's key and stays out of the records.
+    ASSERT_NO_FATAL_FAILURE(pause_both(host, join));
+    ASSERT_NO_FATAL_FAILURE(pause_both(join, host));
     press(join, {"F5"});
     press(host, {"F10"});
     press(join, {"F2"});
@@ -227,6 +251,18 @@ TEST_F(NetworkGame, TwoPlayerGameWithFunctionKeysFromBothSides) {
     const std::set<int> expected = {273, 275, 274, 287, 291,                 // host
                                     283, 119, 97,  49,  100, 50, 286, 115};  // joining side
     EXPECT_EQ(codes, expected);
+}
+
+TEST_F(NetworkGame, APauseEndsWhenTheOtherPlayerLeaves) {
+    ASSERT_NO_FATAL_FAILURE(start_both());
+    press(host, {"F2"});
+    ASSERT_TRUE(host.press_keys({"Pause"}));
+    ASSERT_TRUE(caption_shows(join, ", paused - connected to")) << join.window_title();
+    ASSERT_TRUE(caption_shows(host, ", paused - connected to")) << host.window_title();
+    ASSERT_TRUE(join.send_close_request());
+    EXPECT_TRUE(caption_shows(host, "Snake - the other player left the game", SESSION_END_TIMEOUT))
+        << host.window_title();
+    EXPECT_FALSE(host.wait_for_game_end(milliseconds{0}).ended);
 }
 
 TEST_F(NetworkGame, GameLostByExhaustedEnergy) {

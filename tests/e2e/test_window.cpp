@@ -6,6 +6,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "screen_picture.h"
 #include "x_session.h"
@@ -103,8 +104,9 @@ class GameWindow : public ::testing::Test {
         title = draw_map(title_screen_map(), artwork);
     }
 
-    void start_game(const std::vector<std::string>& extra_env = {}) {
-        ASSERT_TRUE(session.start(SNAKE_PROGRAM, extra_env));
+    // Starts the game; by default unscaled, so that its pictures are those of the tile maps.
+    void start_game(const SessionSetup& setup = {.args = {"--scale", "1"}}) {
+        ASSERT_TRUE(session.start(SNAKE_PROGRAM, setup));
     }
 
     // Waits until the window shows exactly the expected picture (the title screen unless said
@@ -122,8 +124,8 @@ class GameWindow : public ::testing::Test {
         const int differences = count_differences(last, wanted, x, y);
         return ::testing::AssertionFailure()
                << "the last screenshot (" << last.width << "x" << last.height
-               << ") differs from the title screen in " << differences << " pixels, the first at ("
-               << x << ", " << y << ")";
+               << ") differs from the title screen (" << wanted.width << "x" << wanted.height
+               << ") in " << differences << " pixels, the first at (" << x << ", " << y << ")";
     }
 
     // Presses the key that starts a game and waits until the game's status line is shown.
@@ -158,12 +160,110 @@ TEST_F(GameWindow, TitleScreenIsTheTitleMapDrawnWithTheArtwork) {
     EXPECT_TRUE(wait_for_title());
 }
 
-// What the README tells a player on a large screen: sdl12-compat enlarges the window, and with
-// nearest-pixel scaling every pixel of the game becomes a sharp square.
-TEST_F(GameWindow, WindowScalingEnlargesTheTitleScreenPixelForPixel) {
-    start_game({"SDL12COMPAT_WINDOW_SCALING=2", "SDL12COMPAT_SCALE_METHOD=nearest"});
+struct WindowSizeCase {
+    const char* name;
+    SessionSetup setup;
+    int factor;  // how many times larger the title screen must show
+};
+
+void PrintTo(const WindowSizeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WindowSize : public GameWindow, public ::testing::WithParamInterface<WindowSizeCase> {};
+
+// Every pixel of the game becomes a sharp square of factor x factor pixels.
+TEST_P(WindowSize, TitleScreenShowsEnlargedPixelForPixel) {
+    start_game(GetParam().setup);
+    const Picture large_title = enlarge(title, GetParam().factor);
+    EXPECT_TRUE(wait_for_title(&large_title));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, WindowSize,
+    ::testing::Values(
+        WindowSizeCase{"ScaleTwo", {.args = {"--scale", "2"}}, 2},
+        WindowSizeCase{
+            "ScaleThreeOn2560x1440", {.args = {"--scale", "3"}, .desktop = "2560x1440"}, 3},
+        WindowSizeCase{"DefaultOn1024x768", {.desktop = "1024x768"}, 1},
+        WindowSizeCase{"DefaultOn1600x1200", {.desktop = "1600x1200"}, 2},
+        WindowSizeCase{"DefaultOn2560x1440", {.desktop = "2560x1440"}, 2},
+        // What the README tells a player: sdl12-compat's own variables still enlarge the window,
+        // here where the automatic choice would not.
+        WindowSizeCase{"UserScalingBeatsTheDefault",
+                       {.env = {"SDL12COMPAT_WINDOW_SCALING=2", "SDL12COMPAT_SCALE_METHOD=nearest"},
+                        .desktop = "1280x1024"},
+                       2},
+        WindowSizeCase{"ScaleOptionBeatsUserScaling",
+                       {.args = {"--scale", "1"}, .env = {"SDL12COMPAT_WINDOW_SCALING=2"}},
+                       1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Fullscreen needs a window manager that honours the fullscreen state; on a 1280x960 desktop the
+// frame fills it exactly twice enlarged.
+constexpr const char* FULLSCREEN_DESKTOP = "1280x960";
+
+TEST_F(GameWindow, F11SwitchesToFullscreenAndBack) {
+    start_game({.args = {"--scale", "1"}, .desktop = FULLSCREEN_DESKTOP, .window_manager = true});
+    ASSERT_TRUE(wait_for_title());
+    ASSERT_TRUE(session.press_keys({"F11"}));
+    const Picture large_title = enlarge(title, 2);
+    EXPECT_TRUE(wait_for_title(&large_title)) << "in fullscreen";
+    ASSERT_TRUE(session.press_keys({"F11"}));
+    EXPECT_TRUE(wait_for_title()) << "back in the window";
+    EXPECT_EQ(session.window_size(), std::make_pair(640, 480));
+}
+
+TEST_F(GameWindow, FullscreenOptionStartsInFullscreen) {
+    start_game({.args = {"--scale", "1", "--fullscreen"},
+                .desktop = FULLSCREEN_DESKTOP,
+                .window_manager = true});
     const Picture large_title = enlarge(title, 2);
     EXPECT_TRUE(wait_for_title(&large_title));
+}
+
+// Waits until the caption reads text; false with the last caption read if it never does.
+::testing::AssertionResult wait_for_caption(GameSession& session, const std::string& text) {
+    const auto deadline = Clock::now() + STATE_TIMEOUT;
+    std::string shown;
+    while ((shown = session.window_title()) != text) {
+        if (Clock::now() >= deadline) {
+            return ::testing::AssertionFailure()
+                   << "the caption reads '" << shown << "', not '" << text << "'";
+        }
+        pause_between_polls();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+constexpr int PAUSE_TEXT_X = 37, PAUSE_TEXT_Y = 29;
+
+TEST_F(GameWindow, PKeyPausesTheGameWithASignAndACaptionAndGoesOn) {
+    start_game();
+    ASSERT_TRUE(wait_for_caption(session, "Snake"));
+    begin_game("F2");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(wait_for_caption(session, "Snake - level 0, two players"));
+    ASSERT_TRUE(session.press_keys({"p"}));
+    const auto [signed_, paused] = poll_screen(session, STATE_TIMEOUT, [&](const Picture& p) {
+        return text_at(p, artwork, PAUSE_TEXT_X, PAUSE_TEXT_Y, 6) == "PAUSED";
+    });
+    ASSERT_TRUE(signed_) << "no PAUSED sign";
+    EXPECT_TRUE(wait_for_caption(session, "Snake - level 0, two players, paused"));
+    // Paused, the picture stays as it is: the snakes do not move on.
+    std::this_thread::sleep_for(milliseconds{300});
+    const std::optional<Picture> later = session.screenshot();
+    ASSERT_TRUE(later.has_value());
+    int x = 0, y = 0;
+    EXPECT_EQ(count_differences(paused, *later, x, y), 0)
+        << "the paused picture changed at (" << x << ", " << y << ")";
+    ASSERT_TRUE(session.press_keys({"Pause"}));
+    EXPECT_TRUE(wait_for_caption(session, "Snake - level 0, two players"));
+    const auto [resumed, shown] = poll_screen(session, STATE_TIMEOUT, [&](const Picture& p) {
+        return text_at(p, artwork, PAUSE_TEXT_X, PAUSE_TEXT_Y, 6) == "      ";
+    });
+    EXPECT_TRUE(resumed) << "the sign stays after the pause: '"
+                         << text_at(shown, artwork, PAUSE_TEXT_X, PAUSE_TEXT_Y, 6) << "'";
 }
 
 struct StatusCase {
@@ -343,7 +443,8 @@ TEST_F(GameWindow, F10BringsBackTheTitleScreen) {
 
 struct CloseCase {
     const char* name;
-    const char* game_key;  // nullptr: close on the title screen
+    const char* game_key;           // nullptr: close on the title screen
+    std::vector<std::string> keys;  // none: the window manager's close request, else keys pressed
 };
 
 void PrintTo(const CloseCase& c, std::ostream* os) {
@@ -354,7 +455,11 @@ class ClosingTheWindow : public GameWindow, public ::testing::WithParamInterface
 
 TEST_P(ClosingTheWindow, EndsTheProgramWithStatus1WithinASecond) {
     ASSERT_NO_FATAL_FAILURE(start_on(GetParam().game_key));
-    ASSERT_TRUE(session.send_close_request());
+    if (!GetParam().keys.empty()) {
+        ASSERT_TRUE(session.press_keys(GetParam().keys));
+    } else {
+        ASSERT_TRUE(session.send_close_request());
+    }
     const ProcessEnd end = session.wait_for_game_end(CLOSE_TIMEOUT);
     ASSERT_TRUE(end.ended) << "still running " << CLOSE_TIMEOUT.count() << " ms after the close";
     ASSERT_TRUE(end.exited) << "killed by signal " << end.status;
@@ -362,8 +467,11 @@ TEST_P(ClosingTheWindow, EndsTheProgramWithStatus1WithinASecond) {
 }
 
 INSTANTIATE_TEST_SUITE_P(States, ClosingTheWindow,
-                         ::testing::Values(CloseCase{"OnTheTitleScreen", nullptr},
-                                           CloseCase{"DuringAGame", "F1"}),
+                         ::testing::Values(CloseCase{"OnTheTitleScreen", nullptr, {}},
+                                           CloseCase{"DuringAGame", "F1", {}},
+                                           CloseCase{"CtrlQOnTheTitleScreen", nullptr, {"ctrl+q"}},
+                                           CloseCase{"CtrlQDuringAGame", "F1", {"ctrl+q"}},
+                                           CloseCase{"CtrlQWhilePaused", "F1", {"p", "ctrl+q"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct DisplayLossCase {
@@ -419,7 +527,7 @@ TEST_F(GameWindow, WindowClassIsTheOneTheDesktopEntryNames) {
 }
 
 TEST_F(GameWindow, WindowClassChosenByTheUserIsKept) {
-    start_game({"SDL_VIDEO_X11_WMCLASS=chosen.by.user"});
+    start_game({.args = {"--scale", "1"}, .env = {"SDL_VIDEO_X11_WMCLASS=chosen.by.user"}});
     EXPECT_EQ(session.window_class().second, "chosen.by.user");
 }
 

@@ -63,34 +63,58 @@ std::string entry_name(const std::string& entry) {
     return entry.substr(0, entry.find('='));
 }
 
-// The window titled "Snake" among the top-level windows, once it is mapped; 0 if none is.
-Window find_game_window(Display* display) {
+// The viewable window titled "Snake" (or "Snake - " and a state) at or below window, at most depth
+// levels down (a window manager puts the game's window into a frame of its own); 0 if there is
+// none.
+Window find_titled_window(Display* display, Window window, int depth) {
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) != 0 && name != nullptr) {
+        const bool titled = std::strncmp(name, "Snake", 5) == 0 &&
+                            (name[5] == '\0' || std::strncmp(name + 5, " - ", 3) == 0);
+        XFree(name);
+        XWindowAttributes attributes;
+        if (titled && XGetWindowAttributes(display, window, &attributes) != 0 &&
+            attributes.map_state == IsViewable) {
+            return window;
+        }
+    }
     Window root_return = 0;
     Window parent_return = 0;
     Window* children = nullptr;
     unsigned int count = 0;
     Window found = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root_return, &parent_return, &children,
-                   &count) == 0) {
+    if (depth == 0 ||
+        XQueryTree(display, window, &root_return, &parent_return, &children, &count) == 0) {
         return 0;
     }
     for (unsigned int i = 0; i < count && found == 0; ++i) {
-        char* name = nullptr;
-        if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
-            XWindowAttributes attributes;
-            const bool snake = std::strncmp(name, "Snake", 5) == 0 &&
-                               (name[5] == '\0' || std::strncmp(name + 5, " - ", 3) == 0);
-            if (snake && XGetWindowAttributes(display, children[i], &attributes) != 0 &&
-                attributes.map_state == IsViewable) {
-                found = children[i];
-            }
-            XFree(name);
-        }
+        found = find_titled_window(display, children[i], depth - 1);
     }
     if (children != nullptr) {
         XFree(children);
     }
     return found;
+}
+
+// The game's window once it is mapped; 0 if it is not.
+Window find_game_window(Display* display) {
+    return find_titled_window(display, DefaultRootWindow(display), 3);
+}
+
+// True once a window manager that follows the desktop conventions has announced itself.
+bool window_manager_ready(Display* display) {
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const int result = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                          AnyPropertyType, &type, &format, &items, &after, &data);
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return result == Success && items > 0;
 }
 
 }  // namespace
@@ -161,16 +185,15 @@ void pause_between_polls() {
     std::this_thread::sleep_for(POLL_PAUSE);
 }
 
-bool XServer::start() {
+bool XServer::start(const std::string& desktop) {
     // Xvfb picks a free display number itself and writes it to the pipe once it accepts clients.
-    // Its screen has room for the window enlarged twice.
     int fds[2];
     if (pipe(fds) != 0) {
         return false;
     }
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     pid = spawn_program({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                         "1600x1200x24", "-nolisten", "tcp", "-noreset"},
+                         desktop + "x24", "-nolisten", "tcp", "-noreset"},
                         {});
     close(fds[1]);
     std::string answer;
@@ -205,15 +228,14 @@ void XServer::stop() {
     pid = -1;
 }
 
-bool GameSession::start(const std::string& game_path, const std::vector<std::string>& extra_env,
-                        const std::vector<std::string>& args) {
+bool GameSession::start(const std::string& game_path, const SessionSetup& setup) {
     XSetErrorHandler(ignore_x_error);
     char scratch_template[] = "/tmp/snake-e2e-XXXXXX";
     if (mkdtemp(scratch_template) == nullptr) {
         return false;
     }
     scratch_dir = scratch_template;
-    if (!server.start()) {
+    if (!server.start(setup.desktop)) {
         return false;
     }
     x_display = XOpenDisplay(server.display_name.c_str());
@@ -226,14 +248,17 @@ bool GameSession::start(const std::string& game_path, const std::vector<std::str
     std::vector<std::string> env = {
         "DISPLAY=" + server.display_name, "SDL_AUDIODRIVER=dummy",      "SDL_VIDEODRIVER",
         "SDL_VIDEO_X11_WMCLASS",          "SDL12COMPAT_WINDOW_SCALING", "SDL12COMPAT_SCALE_METHOD"};
-    env.insert(env.end(), extra_env.begin(), extra_env.end());
+    env.insert(env.end(), setup.env.begin(), setup.env.end());
+    Display* display = as_display(x_display);
+    if (setup.window_manager && !start_window_manager()) {
+        return false;
+    }
     std::vector<std::string> argv = {game_path};
-    argv.insert(argv.end(), args.begin(), args.end());
+    argv.insert(argv.end(), setup.args.begin(), setup.args.end());
     game_pid = spawn_program(argv, env);
     if (game_pid < 0) {
         return false;
     }
-    Display* display = as_display(x_display);
     const auto deadline = Clock::now() + WINDOW_TIMEOUT;
     while (window == 0 && Clock::now() < deadline) {
         window = find_game_window(display);
@@ -250,7 +275,7 @@ bool GameSession::start(const std::string& game_path, const std::vector<std::str
                 static_cast<long long>(WINDOW_TIMEOUT.count()));
         return false;
     }
-    // No window manager runs here, so the test gives the window the keyboard focus itself.
+    // Without a window manager nobody gives the window the keyboard focus: the test does.
     XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
     XSync(display, False);
     return true;
@@ -274,9 +299,28 @@ void GameSession::release_display() {
     }
 }
 
+bool GameSession::start_window_manager() {
+    // Openbox keeps its settings and cache in the scratch folder, never in the user's home.
+    window_manager_pid = spawn_program({"openbox", "--sm-disable"},
+                                       {"DISPLAY=" + server.display_name, "HOME=" + scratch_dir,
+                                        "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"});
+    const auto deadline = Clock::now() + WINDOW_TIMEOUT;
+    while (window_manager_pid > 0 && !window_manager_ready(as_display(x_display))) {
+        if (Clock::now() >= deadline) {
+            fprintf(stderr, "openbox: not ready within %lld ms\n",
+                    static_cast<long long>(WINDOW_TIMEOUT.count()));
+            return false;
+        }
+        pause_between_polls();
+    }
+    return window_manager_pid > 0;
+}
+
 void GameSession::stop() {
     stop_process(game_pid);
     game_pid = -1;
+    stop_process(window_manager_pid);
+    window_manager_pid = -1;
     release_display();
     server.stop();
     if (!scratch_dir.empty()) {
@@ -370,6 +414,14 @@ std::string GameSession::window_title() {
     std::string title = name;
     XFree(name);
     return title;
+}
+
+std::pair<int, int> GameSession::window_size() {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(as_display(x_display), window, &attributes) == 0) {
+        return {0, 0};
+    }
+    return {attributes.width, attributes.height};
 }
 
 std::pair<std::string, std::string> GameSession::window_class() {

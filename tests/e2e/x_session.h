@@ -44,26 +44,37 @@ struct XServer {
     int display_number = -1;
     std::string display_name;  // ":N"
 
-    bool start();
+    // Starts the server with a desktop of desktop ("WIDTHxHEIGHT") pixels.
+    bool start(const std::string& desktop);
     void stop();
     ~XServer() { stop(); }
+};
+
+// What a session runs: the game's arguments and extra environment entries (as for
+// spawn_program), the size of the X server's desktop, and whether a window manager runs in it.
+struct SessionSetup {
+    std::vector<std::string> args = {};
+    std::vector<std::string> env = {};
+    std::string desktop = "1600x1200";
+    bool window_manager = false;
 };
 
 // The game program running on an XServer, with the Xlib connection the test uses to find,
 // focus and close its window.
 struct GameSession {
     XServer server;
+    pid_t window_manager_pid = -1;
     pid_t game_pid = -1;
     void* x_display = nullptr;  // Display*, kept opaque so tests need no Xlib header
     unsigned long window = 0;
     std::string scratch_dir;
 
-    // Starts the server and the game, and waits until the window titled "Snake" (or "Snake - "
-    // and a state) is mapped and has the keyboard focus. extra_env is passed to the game as for
-    // spawn_program, args follow the program name.
-    bool start(const std::string& game_path, const std::vector<std::string>& extra_env = {},
-               const std::vector<std::string>& args = {});
-    // Stops the game (if it still runs) and the server.
+    // Starts the server (and openbox, when asked) and the game, and waits until the window titled
+    // "Snake" (or "Snake - " and a state) is mapped and has the keyboard focus.
+    bool start(const std::string& game_path, const SessionSetup& setup = {});
+    // Starts openbox on the server and waits until it manages the desktop.
+    bool start_window_manager();
+    // Stops the game (if it still runs), the window manager and the server.
     void stop();
     ~GameSession() { stop(); }
 
@@ -73,8 +84,10 @@ struct GameSession {
     std::optional<Picture> screenshot();
     // Asks the game to close as a window manager does: a WM_DELETE_WINDOW client message.
     bool send_close_request();
-    // The window's title; empty when it has none.
+    // The window's title (its caption); empty when it has none.
     std::string window_title();
+    // The window's size in pixels; {0, 0} when it cannot be read.
+    std::pair<int, int> window_size();
     // The window's WM_CLASS: its instance name and its class; empty when it has none.
     std::pair<std::string, std::string> window_class();
     // The first picture of the window's _NET_WM_ICON, as RGB; nullopt when it has none.

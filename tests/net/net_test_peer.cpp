@@ -10,6 +10,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
+
+#include "net_protocol.h"
 
 namespace {
 
@@ -105,7 +108,8 @@ std::string peer_read_line(int fd) {
 }
 
 std::string peer_join_handshake(int fd, const std::string& version) {
-    if (!peer_send(fd, "snake-net 1 " + version + " join\n")) {
+    if (!peer_send(
+            fd, "snake-net " + std::to_string(NET_PROTOCOL_VERSION) + " " + version + " join\n")) {
         return "";
     }
     for (int lines = 0; lines < 16; ++lines) {

@@ -54,6 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GoodLine{"digest", "digest 60 00ff00ff12345678", NetKind::digest, 60, 0,
                                0x00ff00ff12345678ULL},
                       GoodLine{"differ", "differ 120", NetKind::differ, 120, 0, 0},
+                      GoodLine{"resume", "resume 75", NetKind::resume, 75, 0, 0},
                       GoodLine{"alive", "alive", NetKind::alive, 0, 0, 0},
                       GoodLine{"bye", "bye", NetKind::bye, 0, 0, 0}));
 

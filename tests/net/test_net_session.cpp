@@ -54,7 +54,28 @@ struct Side {
     unsigned long fault_call = 0;
     std::map<unsigned long, std::vector<int>> fed;  // the keys of each call that had any
     unsigned long last_call = 0;
+    // Pauses (a fed NET_PAUSE_CODE): the calls this side ends after so many milliseconds; in
+    // any other it waits for the other side to go on.
+    std::map<unsigned long, std::uint64_t> resume_after_ms;
+    std::vector<unsigned long> paused_in;
 };
+
+// Pauses side in the current call as the game does: serves the session until this side goes on
+// (after resume_after_ms) or the other side does. False when the session ended.
+bool pause(Side& side, unsigned long call) {
+    side.paused_in.push_back(call);
+    const auto own = side.resume_after_ms.find(call);
+    const bool goes_on = own != side.resume_after_ms.end();
+    const std::uint64_t until = net_now_ms() + (goes_on ? own->second : 2 * NET_SILENCE_MS);
+    while (!is_closed(side.s) && net_now_ms() < until && (goes_on || !net_resume_came(side.s))) {
+        net_wait(side.s, 20);
+        net_poll(side.s, net_now_ms());
+    }
+    if (goes_on) {
+        net_send_resume(side.s, net_now_ms());
+    }
+    return is_running(side.s) && (goes_on || net_resume_came(side.s));
+}
 
 void play(Side& side) {
     if (!poll_until(side.s, is_running)) {
@@ -76,6 +97,10 @@ void play(Side& side) {
         for (int k = 0; k < n; ++k) {
             side.fed[call].push_back(keys[k]);
             state = state * 1099511628211ULL + static_cast<std::uint64_t>(keys[k]);
+        }
+        if (side.fed.contains(call) && side.fed[call].front() == NET_PAUSE_CODE &&
+            !pause(side, call)) {
+            return;
         }
         for (const TakenKey& key : side.script) {
             if (key.call == call) {
@@ -120,6 +145,30 @@ TEST(Session, BothSidesFeedTheSameKeysIntoTheSameCallsHostFirst) {
     EXPECT_EQ(join.fed, expected);
     EXPECT_EQ(host.s.end, NetEnd::none);
     EXPECT_EQ(join.s.end, NetEnd::none);
+    net_drop(host.s);
+    net_drop(join.s);
+}
+
+// A pause taken on one side stops both in the same call; the other side's resume ends both,
+// and keep-alives carry a pause longer than the silence that ends a session.
+TEST(Session, APauseStopsBothSidesInTheSameCallAndEitherSideGoesOnForBoth) {
+    Side host;
+    Side join;
+    host.calls = join.calls = 90;
+    host.script = {{10, NET_PAUSE_CODE}};
+    join.script = {{40, NET_PAUSE_CODE}};
+    const unsigned long d = NET_MIN_DELAY;  // the loopback's round trip gives the least delay
+    join.resume_after_ms = {{10 + d, NET_SILENCE_MS + 500}};
+    host.resume_after_ms = {{40 + d, 100}};
+    play_pair(host, join);
+    ASSERT_EQ(static_cast<unsigned long>(host.s.delay), d);
+    EXPECT_EQ(host.last_call, 90u) << host.s.why;
+    EXPECT_EQ(join.last_call, 90u) << join.s.why;
+    const std::vector<unsigned long> pauses = {10 + d, 40 + d};
+    EXPECT_EQ(host.paused_in, pauses);
+    EXPECT_EQ(join.paused_in, pauses);
+    EXPECT_EQ(host.s.end, NetEnd::none) << host.s.why;
+    EXPECT_EQ(join.s.end, NetEnd::none) << join.s.why;
     net_drop(host.s);
     net_drop(join.s);
 }
@@ -302,7 +351,12 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"differ off the digests' calls", [](int) { return std::string("differ 7\n"); },
                     "which has no digest"},
         HostileCase{"digest of a call not reached",
-                    [](int) { return std::string("digest 600 0000000000000000\n"); }, "digest"}));
+                    [](int) { return std::string("digest 600 0000000000000000\n"); }, "digest"},
+        HostileCase{"resume in a call not reached",
+                    [](int d) { return "resume " + n(d + 1) + "\n"; }, "where no pause can be"},
+        HostileCase{"resume that goes back",
+                    [](int) { return std::string("resume 1\nresume 1\n"); },
+                    "where no pause can be"}));
 
 TEST(Hostile, AHostRefusesAnotherVersionOnceAndKeepsWaiting) {
     HostWithPeer h;
@@ -310,8 +364,8 @@ TEST(Hostile, AHostRefusesAnotherVersionOnceAndKeepsWaiting) {
     EXPECT_EQ(h.s.state, NetState::listening);
     EXPECT_TRUE(h.s.refusal_noted);
     EXPECT_EQ(std::string(h.s.why),
-              "refused a player of snake 0.9 (protocol 1); this is snake " SNAKE_VERSION
-              " (protocol 1)");
+              "refused a player of snake 0.9 (protocol 2); this is snake " SNAKE_VERSION
+              " (protocol 2)");
     // A player of the same version then gets in.
     h.s.refusal_noted = false;
     const int second = peer_connect(net_bound_port(h.s.listen_fd));
@@ -351,7 +405,7 @@ TEST(Hostile, AJoinSideRefusesAHostOfAnotherVersion) {
     peer_close(listener);
     EXPECT_EQ(s.end, NetEnd::refused);
     EXPECT_EQ(std::string(s.why),
-              "the host runs snake 0.9 (protocol 1); this is snake " SNAKE_VERSION " (protocol 1)");
+              "the host runs snake 0.9 (protocol 1); this is snake " SNAKE_VERSION " (protocol 2)");
 }
 
 TEST(Hostile, JoiningWhereNoHostListensFails) {

@@ -178,7 +178,8 @@ TEST_F(DebianPackages, UnpackedGameShowsItsTitleScreen) {
     ASSERT_TRUE(load_artwork(ARTWORK_FILE, artwork, error)) << error;
     const Picture title = draw_map(title_screen_map(), artwork);
     GameSession session;
-    ASSERT_TRUE(session.start((root / "usr/games/snake").string()));
+    // At scale 1 the window's picture is the title map's, pixel for pixel.
+    ASSERT_TRUE(session.start((root / "usr/games/snake").string(), {.args = {"--scale", "1"}}));
     const auto [shown, last] = poll_screen(session, TITLE_TIMEOUT, [&](const Picture& p) {
         int x = 0, y = 0;
         return count_differences(p, title, x, y) == 0;

@@ -21,6 +21,7 @@
 
 #include "keys.h"
 #include "pacing.h"
+#include "program_keys.h"
 #include "record.h"
 #include "replay_support.h"
 #include "state.h"
@@ -328,6 +329,15 @@ const Refusal REFUSALS[] = {
     {"RecordWithoutFile", {"--record"}, nullptr, "a FILE must follow --record"},
     {"ReplayTwice", {"--replay", "@", "--replay", "@"}, nullptr, "option given twice: --replay"},
     {"MuteTwice", {"--mute", "--mute"}, nullptr, "option given twice: --mute"},
+    {"ScaleWithoutNumber", {"--scale"}, nullptr, "a number N must follow --scale"},
+    {"ScaleZero", {"--scale", "0"}, nullptr, "--scale 0: N must be a whole number from 1 to 8"},
+    {"ScaleNine", {"--scale", "9"}, nullptr, "--scale 9: N must be a whole number from 1 to 8"},
+    {"ScaleNotWhole", {"--scale", "2.5"}, nullptr, "--scale 2.5: N must be a whole number"},
+    {"ScaleTwice", {"--scale", "2", "--scale", "2"}, nullptr, "option given twice: --scale"},
+    {"FullscreenTwice",
+     {"--fullscreen", "--fullscreen"},
+     nullptr,
+     "option given twice: --fullscreen"},
     {"MissingRecord", {"--replay", "@"}, nullptr, "@: No such file or directory"},
     {"FolderAsRecord", {"--replay", "@dir"}, nullptr, "@dir: not a snake record"},
     {"EmptyFile", {"--replay", "@"}, "", "@:1: not a snake record"},
@@ -755,6 +765,78 @@ TEST_F(RecordTest, RefusesARecordThatGrowsPastTheBoundWhileItIsRead) {
     EXPECT_EQ(WEXITSTATUS(status), 2);
     EXPECT_THAT(read_file(said), HasSubstr(record + ": not a snake record (not a regular file of "
                                                     "at most 64 MiB)"));
+}
+
+// The program's own keys among SESSION's: a pause on the title screen (not offered there), pauses
+// in games that drop the keys pressed while they last, fullscreen switched there and back, and
+// the sound muted and back.
+// Where close_keys is not empty they end the session instead of the window's close.
+struct ProgramKeysCase {
+    const char* name;
+    std::vector<ScriptedKey> close_keys;
+};
+
+void PrintTo(const ProgramKeysCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::vector<ScriptedKey> session_with_program_keys(const std::vector<ScriptedKey>& close_keys) {
+    std::vector<ScriptedKey> keys;
+    for (const ScriptedKey& k : SESSION) {
+        keys.push_back(k);
+        if (k.call == 20) {  // after the first turn of the first game
+            for (const int extra : {KEY_P, KEY_DOWN, KEY_F6, KEY_W, KEY_PAUSE}) {
+                keys.push_back({20, extra});
+            }
+        }
+    }
+    for (const ScriptedKey& k : std::initializer_list<ScriptedKey>{{2, KEY_P},
+                                                                   {2, KEY_PAUSE},
+                                                                   {70, KEY_PAUSE},
+                                                                   {70, KEY_P},
+                                                                   {71, KEY_P, 2},
+                                                                   {90, KEY_F11},
+                                                                   {91, KEY_F11},
+                                                                   {100, KEY_M},
+                                                                   {101, KEY_M, 1, KMOD_LSHIFT},
+                                                                   {140, KEY_P, 1, KMOD_LSHIFT},
+                                                                   {140, KEY_P}}) {
+        keys.push_back(k);
+    }
+    keys.insert(keys.end(), close_keys.begin(), close_keys.end());
+    return keys;
+}
+
+class ProgramKeysInARecord : public RecordTest,
+                             public ::testing::WithParamInterface<ProgramKeysCase> {};
+
+// The program's keys take no slot, draw nothing from the generator and are not recorded; a pause
+// counts no call, and Ctrl+Q is recorded exactly as the window's close.
+TEST_P(ProgramKeysInARecord, LeaveTheRecordAndEveryFrameAsWithout) {
+    record_session();
+    const std::string plain = read_file(path("session.rec"));
+    const std::vector<ScriptedKey> keys = session_with_program_keys(GetParam().close_keys);
+    EXPECT_EXIT(run_child({"--record", path("with_keys.rec")}, path("with_keys.log"), keys,
+                          GetParam().close_keys.empty() ? SESSION_CLOSE : 0),
+                ExitedWithCode(1), "");
+    EXPECT_EQ(read_file(path("with_keys.rec")), plain);
+    EXPECT_EQ(lines_of(read_file(path("with_keys.log"))), recorded_frames_);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, ProgramKeysInARecord,
+    ::testing::Values(ProgramKeysCase{"WindowClose", {}},
+                      ProgramKeysCase{"CtrlQ", {{SESSION_CLOSE, KEY_Q, 1, KMOD_LCTRL}}},
+                      ProgramKeysCase{
+                          "CtrlQWhilePaused",
+                          {{SESSION_CLOSE, KEY_P}, {SESSION_CLOSE, KEY_Q, 1, KMOD_RCTRL}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RecordTest, PausingAReplayLeavesItsFramesAsRecorded) {
+    record_session();
+    const std::vector<ScriptedKey> pauses = {
+        {30, KEY_P}, {30, KEY_UP}, {30, KEY_P}, {180, KEY_PAUSE}, {180, KEY_PAUSE}};
+    EXPECT_EQ(replay(path("session.rec"), pauses), recorded_frames_);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 namespace {
 
-void push_event(Uint8 type, int k) {
+void push_event(Uint8 type, int k, int mod = 0) {
     SDL_Event event;
     std::memset(&event, 0, sizeof event);
     event.type = type;
@@ -17,6 +17,7 @@ void push_event(Uint8 type, int k) {
         event.key.type = type;
         event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
         event.key.keysym.sym = static_cast<SDLKey>(k);
+        event.key.keysym.mod = static_cast<SDLMod>(mod);
     }
     if (SDL_PushEvent(&event) != 0) {
         std::fprintf(stderr, "SDL_PushEvent: %s\n", SDL_GetError());
@@ -26,8 +27,8 @@ void push_event(Uint8 type, int k) {
 
 }  // namespace
 
-void push_key_down(int k) {
-    push_event(SDL_KEYDOWN, k);
+void push_key_down(int k, int mod) {
+    push_event(SDL_KEYDOWN, k, mod);
 }
 
 void push_key_up(int k) {
@@ -41,7 +42,7 @@ void push_window_close() {
 void press_scripted_keys(std::span<const ScriptedKey> script, unsigned long call) {
     for (const ScriptedKey& k : script) {
         for (int n = 0; n < (k.call == call ? k.times : 0); ++n) {
-            push_key_down(k.key);
+            push_key_down(k.key, k.mod);
         }
     }
 }

@@ -76,6 +76,14 @@ void press_keys(std::initializer_list<int> keys) {
     process_event();
 }
 
+std::vector<int> take_all(int q) {
+    std::vector<int> keys;
+    while (character_available(q) != 0) {
+        keys.push_back(get_character(q));
+    }
+    return keys;
+}
+
 int count_tiles(int tile) {
     int count = 0;
     for (const int t : background_tile_map) {

@@ -16,6 +16,9 @@ void reset_game_state();
 // Pushes the keys, then runs process_event once.
 void press_keys(std::initializer_list<int> keys);
 
+// The keys waiting in queue q, oldest first; takes them out.
+std::vector<int> take_all(int q);
+
 // Counts the cells of the map that hold tile.
 int count_tiles(int tile);
 

@@ -10,21 +10,13 @@
 
 #include "events.h"
 #include "keys.h"
+#include "program_keys.h"
 #include "rules.h"
 #include "sound.h"
 #include "state.h"
 #include "test_support.h"
 
 namespace {
-
-// The keys waiting in queue q, oldest first; takes them out.
-std::vector<int> take_all(int q) {
-    std::vector<int> keys;
-    while (character_available(q) != 0) {
-        keys.push_back(get_character(q));
-    }
-    return keys;
-}
 
 struct Route {
     int key;

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <vector>
 
+#include "pause.h"
 #include "render.h"
 #include "test_support.h"
 #include "tiles.h"
@@ -294,6 +295,32 @@ TEST_F(Renderer, TileThatCannotBeConvertedToTheDisplayFormatDrawsTheSame) {
     drawScreen(screen);
     ASSERT_NE(bitMaps[TILE_TYPE_WALL], nullptr);
     EXPECT_EQ(bitMaps[TILE_TYPE_WALL]->format->Rmask, 0x000000FFu) << "no fallback was taken";
+    expect_every_cell_shows_its_tile();
+}
+
+// The sign of a paused game is drawn onto the display alone; the maps keep the game, and the next
+// full redraw shows the game's picture again.
+TEST_F(Renderer, PauseSignCoversTheMiddleOfTheDisplayButNotTheMaps) {
+    lay_all_tiles();
+    const std::vector<int> map(std::begin(background_tile_map), std::end(background_tile_map));
+    const std::vector<int> field(std::begin(arena), std::end(arena));
+    draw_pause_picture();
+    const int length = static_cast<int>(std::strlen(PAUSE_TEXT));
+    for (int x = 0; x < MAP_WIDTH; ++x) {
+        for (int y = 0; y < MAP_HEIGHT; ++y) {
+            const bool margin = x >= PAUSE_TEXT_X - 1 && x <= PAUSE_TEXT_X + length &&
+                                y >= PAUSE_TEXT_Y - 1 && y <= PAUSE_TEXT_Y + 1;
+            const bool letter = y == PAUSE_TEXT_Y && x >= PAUSE_TEXT_X && x < PAUSE_TEXT_X + length;
+            expect_cell_shows(x, y,
+                              letter   ? TILE_LETTER_A + (PAUSE_TEXT[x - PAUSE_TEXT_X] - 'A')
+                              : margin ? TILE_TYPE_EMPTY
+                                       : map_tile(x, y));
+        }
+    }
+    EXPECT_EQ(std::vector<int>(std::begin(background_tile_map), std::end(background_tile_map)),
+              map);
+    EXPECT_EQ(std::vector<int>(std::begin(arena), std::end(arena)), field);
+    drawScreen(screen);
     expect_every_cell_shows_its_tile();
 }
 

@@ -1,0 +1,28 @@
+// The program's own keys: pause, mute, fullscreen and quit, taken out before the key queues.
+#pragma once
+
+#include <SDL.h>
+
+// SDL 1.2 key symbols of the program's keys.
+inline constexpr int KEY_PAUSE = 19;
+inline constexpr int KEY_M = 109;
+inline constexpr int KEY_P = 112;
+inline constexpr int KEY_Q = 113;
+inline constexpr int KEY_F11 = 292;
+
+// One key of the program. It matches a key-down of key when modifiers is 0, or when one of the
+// modifier bits in modifiers (SDL's KMOD_ values) is held.
+struct ProgramKey {
+    int key;
+    int modifiers;
+    void (*act)();
+};
+
+// The row of the program-key table that a key-down of key with modifier state mod matches, or
+// null when the key belongs to the game.
+const ProgramKey* program_key_for(int key, int mod);
+
+// Acts on a key-down that belongs to the program and returns true: such a key takes no queue
+// slot, costs the generator nothing and is not told to the recorder. Returns false, doing
+// nothing, for every other key.
+bool take_program_key(const SDL_keysym& keysym);

@@ -1,0 +1,217 @@
+// Tests of the program's own keys and of pausing, fed through real SDL events: what reaches the
+// key queues and the generator, and what a pause drops.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "caption.h"
+#include "events.h"
+#include "key_events.h"
+#include "keys.h"
+#include "pause.h"
+#include "program_keys.h"
+#include "rules.h"
+#include "test_support.h"
+
+namespace {
+
+using case_names::PrintTo;
+
+struct Press {
+    int key;
+    int mod = 0;
+};
+
+void push_press(const Press& press) {
+    push_key_down(press.key, press.mod);
+}
+
+void push_activity(Uint8 gain, Uint8 state) {
+    SDL_Event event;
+    std::memset(&event, 0, sizeof event);
+    event.type = SDL_ACTIVEEVENT;
+    event.active.type = SDL_ACTIVEEVENT;
+    event.active.gain = gain;
+    event.active.state = state;
+    ASSERT_EQ(SDL_PushEvent(&event), 0);
+}
+
+struct ProgramKeyCase {
+    const char* name;
+    bool in_game;  // false: the title screen, where no pause is offered
+    std::vector<Press> presses;
+    std::vector<int> queued[KEY_QUEUE_COUNT];  // what the queues hold afterwards
+};
+
+class ProgramKeys : public ::testing::TestWithParam<ProgramKeyCase> {
+  protected:
+    void TearDown() override { pause_offered = false; }
+};
+
+// All presses go into one process_event call: a pause begins and ends inside it.
+TEST_P(ProgramKeys, TakeNoQueueSlotAndNoDrawAndCountNoCall) {
+    const ProgramKeyCase& c = GetParam();
+    reset_game_state();
+    pause_offered = c.in_game;
+    for (const Press& press : c.presses) {
+        push_press(press);
+    }
+    const unsigned long calls = process_event_calls;
+    process_event();
+    EXPECT_EQ(process_event_calls, calls + 1);
+    EXPECT_EQ(next_rand, RAND_START);
+    EXPECT_FALSE(game_paused());
+    for (int q = 0; q < KEY_QUEUE_COUNT; ++q) {
+        EXPECT_EQ(take_all(q), c.queued[q]) << "queue " << q;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ProgramKeys,
+    ::testing::Values(
+        ProgramKeyCase{"PThenPause", true, {{KEY_P}, {KEY_PAUSE}}, {}},
+        ProgramKeyCase{"PauseThenP", true, {{KEY_PAUSE}, {KEY_P}}, {}},
+        ProgramKeyCase{"ShiftedPAlsoPauses", true, {{KEY_P, KMOD_LSHIFT}, {KEY_P}}, {}},
+        ProgramKeyCase{"KeysWhilePausedAreDropped",
+                       true,
+                       {{KEY_UP}, {KEY_P}, {KEY_DOWN}, {KEY_W}, {KEY_F10}, {KEY_P}, {KEY_LEFT}},
+                       {{KEY_UP, KEY_LEFT}, {}, {}}},
+        ProgramKeyCase{"POnTheTitleScreenOffersNoPause",
+                       false,
+                       {{KEY_P}, {KEY_F1}, {KEY_PAUSE}, {KEY_F2}},
+                       {{}, {}, {KEY_F1, KEY_F2}}},
+        ProgramKeyCase{
+            "F11ThereAndBack", true, {{KEY_F11}, {KEY_F5}, {KEY_F11}}, {{}, {}, {KEY_F5}}},
+        ProgramKeyCase{"QWithoutCtrlIsAGameKey",
+                       true,
+                       {{KEY_Q}, {KEY_Q, KMOD_LSHIFT}},
+                       {{}, {}, {KEY_Q, KEY_Q}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProgramKeyTable, CtrlQNeedsCtrlAndThePauseKeysTakeAnyModifier) {
+    EXPECT_NE(program_key_for(KEY_Q, KMOD_LCTRL), nullptr);
+    EXPECT_NE(program_key_for(KEY_Q, KMOD_RCTRL | KMOD_LSHIFT), nullptr);
+    EXPECT_EQ(program_key_for(KEY_Q, 0), nullptr);
+    EXPECT_EQ(program_key_for(KEY_Q, KMOD_LALT), nullptr);
+    EXPECT_NE(program_key_for(KEY_P, KMOD_LCTRL), nullptr);
+    EXPECT_EQ(program_key_for(KEY_P, 0)->act, program_key_for(KEY_PAUSE, 0)->act) << "one action";
+    EXPECT_EQ(program_key_for(KEY_F10, 0), nullptr);
+    EXPECT_NE(program_key_for(KEY_M, KMOD_LSHIFT), nullptr);
+}
+
+TEST(ProgramKeysDeathTest, CtrlQEndsWithStatusOneLikeAWindowClose) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            reset_game_state();
+            push_press({KEY_Q, KMOD_LCTRL});
+            process_event();
+        },
+        ::testing::ExitedWithCode(1), "");
+}
+
+struct ActivityCase {
+    const char* name;
+    Uint8 state;  // what was lost
+};
+
+class LostWindow : public ::testing::TestWithParam<ActivityCase> {
+  protected:
+    void TearDown() override { pause_offered = false; }
+};
+
+// A pause that comes by itself drops the keys after it until P.
+TEST_P(LostWindow, PausesAGameUntilP) {
+    reset_game_state();
+    pause_offered = true;
+    push_activity(0, GetParam().state);
+    push_press({KEY_UP});
+    push_press({KEY_P});
+    push_press({KEY_DOWN});
+    process_event();
+    EXPECT_EQ(take_all(QUEUE_PLAYER_1), std::vector<int>{KEY_DOWN});
+}
+
+INSTANTIATE_TEST_SUITE_P(Activities, LostWindow,
+                         ::testing::Values(ActivityCase{"KeyboardFocus", SDL_APPINPUTFOCUS},
+                                           ActivityCase{"Iconified", SDL_APPACTIVE}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LostWindow, RegainedFocusOrAMouseLeavingPausesNothing) {
+    reset_game_state();
+    pause_offered = true;
+    push_activity(1, SDL_APPINPUTFOCUS | SDL_APPACTIVE);
+    push_activity(0, SDL_APPMOUSEFOCUS);
+    push_press({KEY_UP});
+    process_event();
+    pause_offered = false;
+    EXPECT_EQ(take_all(QUEUE_PLAYER_1), std::vector<int>{KEY_UP});
+}
+
+// A network session's link that counts the pause keys it is handed.
+int link_pause_keys = 0;
+constexpr PauseLink COUNTING_LINK = {[] { ++link_pause_keys; }, [](int) { return false; }};
+
+// In a network game the pause keys go to the session, and a lost window pauses nothing.
+TEST(NetworkPause, PauseKeysGoToTheSessionAndALostWindowPausesNothing) {
+    reset_game_state();
+    pause_offered = true;
+    pause_link = &COUNTING_LINK;
+    link_pause_keys = 0;
+    push_activity(0, SDL_APPINPUTFOCUS);
+    push_press({KEY_P});
+    push_press({KEY_UP});
+    push_press({KEY_PAUSE});
+    process_event();
+    EXPECT_FALSE(game_paused());
+    // Served while paused, a session whose other side went on ends the pause.
+    toggle_pause();
+    pause_link = nullptr;
+    pause_offered = false;
+    EXPECT_FALSE(game_paused());
+    EXPECT_EQ(link_pause_keys, 2);
+    EXPECT_EQ(take_all(QUEUE_PLAYER_1), std::vector<int>{KEY_UP});
+}
+
+struct CaptionCase {
+    const char* name;
+    CaptionFacts facts;
+    const char* text;
+};
+
+class Caption : public ::testing::TestWithParam<CaptionCase> {};
+
+TEST_P(Caption, NamesTheScreenTheLevelAndThePlayers) {
+    char text[CAPTION_LIMIT];
+    compose_caption(GetParam().facts, text, sizeof text);
+    EXPECT_STREQ(text, GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, Caption,
+    ::testing::Values(
+        CaptionCase{"Title", {false, 0, 1, false}, "Snake"},
+        CaptionCase{"TitleAfterATwoPlayerGame", {false, 7, 2, false}, "Snake"},
+        CaptionCase{"OpenArena", {true, 0, 1, false}, "Snake - level 0, one player"},
+        CaptionCase{"LevelThreeTwoPlayers", {true, 3, 2, false}, "Snake - level 3, two players"},
+        CaptionCase{"Paused", {true, 9, 1, true}, "Snake - level 9, one player, paused"},
+        CaptionCase{"Waiting",
+                    {false, 0, 1, false, "waiting on port 7650"},
+                    "Snake - waiting on port 7650"},
+        CaptionCase{"NetworkGame",
+                    {true, 3, 2, false, "connected to host.example:7650"},
+                    "Snake - level 3, two players - connected to host.example:7650"},
+        CaptionCase{"NetworkGamePaused",
+                    {true, 1, 1, true, "connected to ::1"},
+                    "Snake - level 1, one player, paused - connected to ::1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Caption, IsCutToTheBufferItIsGiven) {
+    char text[12];
+    compose_caption({true, 3, 2, true}, text, sizeof text);
+    EXPECT_STREQ(text, "Snake - lev");
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// Tests of how many times the window is enlarged: the automatic choice for a desktop's size and
+// the order of --scale, the user's own setting and that choice.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_support.h"
+#include "window.h"
+
+namespace {
+
+using case_names::PrintTo;
+
+struct DesktopCase {
+    const char* name;
+    int width, height;
+    int factor;
+};
+
+class AutomaticScale : public ::testing::TestWithParam<DesktopCase> {};
+
+TEST_P(AutomaticScale, IsTheLargestFactorUpToTwoThatFitsNineTenths) {
+    EXPECT_EQ(automatic_scale(GetParam().width, GetParam().height), GetParam().factor);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, AutomaticScale,
+    ::testing::Values(
+        DesktopCase{"Unknown", 0, 0, 1}, DesktopCase{"Tiny", 320, 200, 1},
+        DesktopCase{"Xga1024x768", 1024, 768, 1}, DesktopCase{"Sxga1280x1024", 1280, 1024, 1},
+        DesktopCase{"Uxga1600x1200", 1600, 1200, 2}, DesktopCase{"FullHd1920x1080", 1920, 1080, 2},
+        DesktopCase{"Qhd2560x1440", 2560, 1440, 2}, DesktopCase{"Uhd3840x2160", 3840, 2160, 2},
+        // Nine tenths of 1423 x 1067 is the smallest that holds 1280 x 960.
+        DesktopCase{"OnePixelTooNarrow", 1422, 1200, 1},
+        DesktopCase{"JustWideEnough", 1423, 1200, 2}, DesktopCase{"OnePixelTooLow", 1600, 1066, 1},
+        DesktopCase{"JustHighEnough", 1600, 1067, 2}, DesktopCase{"WideButLow", 3840, 1000, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct PrecedenceCase {
+    const char* name;
+    int requested;
+    const char* user_scaling;
+    int factor;  // 0: the user's setting stands
+};
+
+class ScalePrecedence : public ::testing::TestWithParam<PrecedenceCase> {};
+
+// On a 1600x1200 desktop, where the automatic choice is 2.
+TEST_P(ScalePrecedence, OptionThenTheUsersSettingThenTheDesktop) {
+    const PrecedenceCase& c = GetParam();
+    EXPECT_EQ(chosen_scale(c.requested, c.user_scaling, 1600, 1200), c.factor);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, ScalePrecedence,
+                         ::testing::Values(PrecedenceCase{"NothingSet", 0, nullptr, 2},
+                                           PrecedenceCase{"EmptyUserSettingCountsAsUnset", 0, "",
+                                                          2},
+                                           PrecedenceCase{"UserSettingStands", 0, "3", 0},
+                                           PrecedenceCase{"OptionBeatsTheUserSetting", 1, "3", 1},
+                                           PrecedenceCase{"OptionBeatsTheDesktop", 5, nullptr, 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
