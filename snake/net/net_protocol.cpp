@@ -7,55 +7,20 @@
 
 namespace {
 
-constexpr int NUMBER_DIGITS_LIMIT = 10;
-constexpr int DIGEST_DIGITS = 16;
-
 // Reads the text of one line field by field; every reader moves p past what it took.
 struct Cursor {
     const char* p;
     const char* end;
 };
 
-// Takes a decimal number of at most max; false if there is none, it has a leading zero or it
-// is too large.
+// Takes a decimal number of at most max (see read_decimal).
 bool read_number(Cursor& c, unsigned long max, unsigned long& out) {
-    unsigned long value = 0;
-    const char* start = c.p;
-    while (c.p < c.end && *c.p >= '0' && *c.p <= '9') {
-        if (c.p - start == NUMBER_DIGITS_LIMIT) {
-            return false;
-        }
-        value = value * 10 + static_cast<unsigned long>(*c.p - '0');
-        ++c.p;
-    }
-    const long digits = c.p - start;
-    if (digits == 0 || (digits > 1 && *start == '0') || value > max) {
-        return false;
-    }
-    out = value;
-    return true;
+    return read_decimal(c.p, c.end, max, out);
 }
 
-// Takes exactly 16 lower-case hex digits.
+// Takes exactly DIGEST_DIGITS lower-case hex digits.
 bool read_digest(Cursor& c, std::uint64_t& out) {
-    if (c.end - c.p < DIGEST_DIGITS) {
-        return false;
-    }
-    std::uint64_t value = 0;
-    for (int i = 0; i < DIGEST_DIGITS; ++i) {
-        const char ch = *c.p++;
-        int nibble = 0;
-        if (ch >= '0' && ch <= '9') {
-            nibble = ch - '0';
-        } else if (ch >= 'a' && ch <= 'f') {
-            nibble = ch - 'a' + 10;
-        } else {
-            return false;
-        }
-        value = (value << 4) | static_cast<std::uint64_t>(nibble);
-    }
-    out = value;
-    return true;
+    return ::read_digest(c.p, c.end, out);
 }
 
 // Takes one space.

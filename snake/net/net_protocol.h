@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "keys.h"
-#include "version_text.h"
+#include "text_fields.h"
 
 // Every message is one line of printable ASCII ended by a newline, at most NET_LINE_LIMIT bytes
 // with its newline. Fields are separated by single spaces; numbers are decimal without leading

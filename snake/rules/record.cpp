@@ -15,7 +15,7 @@
 #include "keys.h"
 #include "program_io.h"
 #include "state.h"
-#include "version_text.h"
+#include "text_fields.h"
 
 void (*game_end_hook)() = nullptr;
 
@@ -24,11 +24,9 @@ namespace {
 constexpr const char* FORMAT_NAME = "snake-record";
 static_assert(KEY_CODE_LIMIT == 323, "the messages below name the bound");
 constexpr int LINE_LIMIT = 64;  // longer lines are damaged
-constexpr int NUMBER_DIGITS_LIMIT = 10;
 constexpr const char* NOT_A_RECORD_FILE =
     "not a snake record (not a regular file of at most 64 MiB)";
 static_assert(RECORD_MAX_BYTES == 64L << 20, "the message above names the bound");
-constexpr int DIGEST_DIGITS = 16;  // a mark's digest: 16 lower-case hexadecimal digits
 
 // --- Recording -----------------------------------------------------------------------------
 
@@ -237,42 +235,6 @@ struct RecordLine {
     std::uint64_t digest;  // of a mark in a version 2 record
 };
 
-// Reads a decimal number of at most max from p, moving p past it; false if there is none, it
-// has a leading zero, or it is too large.
-bool read_number(const char*& p, unsigned long max, unsigned long& out) {
-    int digits = 0;
-    unsigned long value = 0;
-    while (p[digits] >= '0' && p[digits] <= '9') {
-        if (++digits > NUMBER_DIGITS_LIMIT) {
-            return false;
-        }
-        value = value * 10 + static_cast<unsigned long>(p[digits - 1] - '0');
-    }
-    if (digits == 0 || (digits > 1 && p[0] == '0') || value > max) {
-        return false;
-    }
-    p += digits;
-    out = value;
-    return true;
-}
-
-// Reads a digest of exactly DIGEST_DIGITS lower-case hexadecimal digits from p, moving p past
-// it; false if there is none.
-bool read_digest(const char*& p, std::uint64_t& out) {
-    std::uint64_t value = 0;
-    for (int k = 0; k < DIGEST_DIGITS; ++k) {
-        const char c = p[k];
-        const bool digit = c >= '0' && c <= '9';
-        if (!digit && (c < 'a' || c > 'f')) {
-            return false;
-        }
-        value = value << 4 | static_cast<std::uint64_t>(digit ? c - '0' : c - 'a' + 10);
-    }
-    p += DIGEST_DIGITS;
-    out = value;
-    return true;
-}
-
 // Skips word and the single space after it; false if p does not start with both.
 bool read_word(const char*& p, const char* word) {
     const size_t n = std::strlen(word);
@@ -301,8 +263,9 @@ const char* parse_event_line(const char* p, int version, RecordLine& line) {
                      "'leave CALL' was expected"
                    : "damaged line: 'key CALL CODE', 'call CALL' or 'close CALL' was expected";
     }
+    const char* const end = p + std::strlen(p);
     unsigned long call = 0;
-    if (!read_number(p, RECORD_MAX_CALL, call) || call == 0) {
+    if (!read_decimal(p, end, RECORD_MAX_CALL, call) || call == 0) {
         return "the call number is not 1..4294967295";
     }
     unsigned long code = 0;
@@ -310,13 +273,13 @@ const char* parse_event_line(const char* p, int version, RecordLine& line) {
         if (*p++ != ' ') {
             return "damaged line: 'key CALL CODE' was expected";
         }
-        if (!read_number(p, KEY_CODE_LIMIT - 1, code)) {
+        if (!read_decimal(p, end, KEY_CODE_LIMIT - 1, code)) {
             return "the key code is not 0..322";
         }
     }
     std::uint64_t digest = 0;
     if (line.kind == LineKind::call && marks_digests) {
-        if (*p++ != ' ' || !read_digest(p, digest)) {
+        if (*p++ != ' ' || !read_digest(p, end, digest)) {
             return "damaged line: 'call CALL DIGEST' was expected, DIGEST 16 hexadecimal digits";
         }
     }
@@ -418,7 +381,7 @@ bool read_header(FILE* in, const char* path) {
     }
     const char* p = line + name_length + 1;
     unsigned long version = 0;
-    if (!read_number(p, RECORD_MAX_CALL, version) || *p != '\0') {
+    if (!read_decimal(p, p + std::strlen(p), RECORD_MAX_CALL, version) || *p != '\0') {
         return refuse(path, 1, "damaged line: 'snake-record VERSION' was expected");
     }
     if (version < RECORD_OLDEST_FORMAT_VERSION || version > RECORD_FORMAT_VERSION) {
