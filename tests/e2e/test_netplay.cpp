@@ -18,10 +18,13 @@
 #include <thread>
 #include <vector>
 
+#include "case_names.h"
 #include "net_test_peer.h"
 #include "x_session.h"
 
 namespace {
+
+using case_names::PrintTo;
 
 using std::chrono::milliseconds;
 
@@ -281,10 +284,6 @@ struct EndCase {
     const char* host_says;
 };
 
-void PrintTo(const EndCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class SessionEnd : public NetworkGame, public ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(SessionEnd, TheHostSaysSoWithinSixSecondsAndPlaysOnLocally) {
@@ -422,10 +421,6 @@ struct HostileCase {
     std::string text;
     const char* host_says;
 };
-
-void PrintTo(const HostileCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 std::string floods() {
     std::string text;

@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "case_names.h"
 #include "x_session.h"
 
 namespace {
+
+using case_names::PrintTo;
 
 using std::chrono::milliseconds;
 
@@ -34,10 +37,6 @@ struct NoDisplay {
     const char* name;
     std::vector<std::string> env;  // as for spawn_program
 };
-
-void PrintTo(const NoDisplay& c, std::ostream* out) {
-    *out << c.name;
-}
 
 class NoDisplayTest : public ::testing::TestWithParam<NoDisplay> {
   protected:

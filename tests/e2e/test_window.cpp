@@ -8,10 +8,13 @@
 #include <string>
 #include <thread>
 
+#include "case_names.h"
 #include "screen_picture.h"
 #include "x_session.h"
 
 namespace {
+
+using case_names::PrintTo;
 
 using std::chrono::milliseconds;
 
@@ -165,10 +168,6 @@ struct WindowSizeCase {
     SessionSetup setup;
     int factor;  // how many times larger the title screen must show
 };
-
-void PrintTo(const WindowSizeCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class WindowSize : public GameWindow, public ::testing::WithParamInterface<WindowSizeCase> {};
 
@@ -380,10 +379,6 @@ std::string follow(Track& track, const std::set<Cell>& body, Heading turn) {
     return problem;
 }
 
-void PrintTo(const SteeringCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class Steering : public GameWindow, public ::testing::WithParamInterface<SteeringCase> {};
 
 TEST_P(Steering, EachKeyTurnsTheSnakeAtItsNextStep) {
@@ -447,10 +442,6 @@ struct CloseCase {
     std::vector<std::string> keys;  // none: the window manager's close request, else keys pressed
 };
 
-void PrintTo(const CloseCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class ClosingTheWindow : public GameWindow, public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(ClosingTheWindow, EndsTheProgramWithStatus1WithinASecond) {
@@ -479,10 +470,6 @@ struct DisplayLossCase {
     const char* game_key;  // nullptr: the server goes away under the title screen
     int signal;            // what the X server is ended with
 };
-
-void PrintTo(const DisplayLossCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class LosingTheDisplay : public GameWindow,
                          public ::testing::WithParamInterface<DisplayLossCase> {};

@@ -3,10 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "case_names.h"
 #include "convert.h"
 #include "fontconv_support.h"
 
 namespace {
+
+using case_names::PrintTo;
 
 struct argument_case {
     const char* name;
@@ -27,10 +30,6 @@ const argument_case ARGUMENTS[] = {
     // The control case: without arguments the run does start SDL, which fails on this driver.
     {"NoneStartsSdl", {}, 1, "Unable to init SDL: ", ""},
 };
-
-void PrintTo(const argument_case& c, std::ostream* os) {
-    *os << c.name;
-}
 
 }  // namespace
 

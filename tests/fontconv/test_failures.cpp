@@ -5,12 +5,15 @@
 #include <string>
 
 #include "bmp_writer.h"
+#include "case_names.h"
 #include "convert.h"
 #include "fontconv_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using case_names::PrintTo;
 
 struct failure_case {
     const char* name;
@@ -111,10 +114,6 @@ const failure_case FAILURES[] = {
     {"FpgaListingNameIsAFolder", [](const fs::path& dir) { folder_for(dir, "bitmap-fpga.txt"); },
      "", "fontconv: bitmap-fpga.txt: cannot replace: Is a directory\n"},
 };
-
-void PrintTo(const failure_case& c, std::ostream* os) {
-    *os << c.name;
-}
 
 }  // namespace
 

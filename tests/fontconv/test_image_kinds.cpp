@@ -4,11 +4,14 @@
 #include <vector>
 
 #include "bmp_writer.h"
+#include "case_names.h"
 #include "convert.h"
 #include "fontconv_support.h"
 #include "strip_file.h"
 
 namespace {
+
+using case_names::PrintTo;
 
 struct kind_case {
     const char* name;
@@ -36,10 +39,6 @@ const kind_case KINDS[] = {
     // Red in the low byte: read raw, red comes out as blue.
     {"PngRgb", png, "R 0x000000ff G 0x0000ff00 B 0x00ff0000 A 0x00000000", 1},
 };
-
-void PrintTo(const kind_case& c, std::ostream* os) {
-    *os << c.name;
-}
 
 }  // namespace
 

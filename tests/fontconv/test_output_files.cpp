@@ -10,11 +10,14 @@
 #include <cstring>
 #include <string>
 
+#include "case_names.h"
 #include "convert.h"
 #include "fontconv_support.h"
 #include "output_files.h"
 
 namespace {
+
+using case_names::PrintTo;
 
 struct replace_case {
     const char* name;
@@ -48,10 +51,6 @@ int fake_rename(const char* from, const char* to, unsigned flags) {
         return -1;
     }
     return renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
-}
-
-void PrintTo(const replace_case& c, std::ostream* os) {
-    *os << c.name;
 }
 
 }  // namespace

@@ -19,7 +19,11 @@
 #include <thread>
 #include <vector>
 
+#include "case_names.h"
+
 namespace {
+
+using case_names::PrintTo;
 
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
@@ -168,10 +172,6 @@ const Answer ANSWERS[] = {
      "fontconv: --version: cannot write to standard output: Bad file descriptor\n"},
 };
 
-void PrintTo(const Answer& answer, std::ostream* out) {
-    *out << answer.name;
-}
-
 class AnswerTest : public ProgramTest, public ::testing::WithParamInterface<Answer> {};
 
 TEST_P(AnswerTest, SucceedsOnlyWhenItsOutputIsWritten) {
@@ -212,10 +212,6 @@ const ClosedStreams CLOSED_STREAMS[] = {
     {"OutputAndError", {1, 2}},
     {"All", {0, 1, 2}},
 };
-
-void PrintTo(const ClosedStreams& streams, std::ostream* out) {
-    *out << streams.name;
-}
 
 class ClosedStreamsTest : public ProgramTest,
                           public ::testing::WithParamInterface<ClosedStreams> {};

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "case_names.h"
 #include "keys.h"
 #include "pacing.h"
 #include "program_keys.h"
@@ -27,6 +28,8 @@
 #include "state.h"
 
 namespace {
+
+using case_names::PrintTo;
 
 using ::testing::ExitedWithCode;
 using ::testing::HasSubstr;
@@ -253,10 +256,6 @@ const ChangedRecord CHANGED_RECORDS[] = {
 std::string with_other_digest(std::string line) {
     line.back() = line.back() == '0' ? '1' : '0';
     return line;
-}
-
-void PrintTo(const ChangedRecord& change, std::ostream* out) {
-    *out << change.name;
 }
 
 class ChangedRecordTest : public RecordTest, public ::testing::WithParamInterface<ChangedRecord> {};
@@ -491,10 +490,6 @@ std::string with_paths(std::string text, const std::string& file, const std::str
     return text;
 }
 
-void PrintTo(const Refusal& refusal, std::ostream* out) {
-    *out << refusal.name;
-}
-
 class RefusalTest : public RecordTest, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(RefusalTest, ExitsWithStatus2BeforeSdlStarts) {
@@ -616,10 +611,6 @@ const FullDisk FULL_DISKS[] = {
     {"InTheClose", 26, 7},
 };
 
-void PrintTo(const FullDisk& full, std::ostream* out) {
-    *out << full.name;
-}
-
 class FullDiskTest : public RecordTest, public ::testing::WithParamInterface<FullDisk> {};
 
 TEST_P(FullDiskTest, RecordKeepsItsWholeLinesAndPlaysToTheLastOne) {
@@ -670,10 +661,6 @@ const EarlyEnd EARLY_ENDS[] = {
     {"VideoCannotStart", "no-such-driver", 1, false},
     {"WindowClosedInTheFirstCall", "dummy", 1, true},
 };
-
-void PrintTo(const EarlyEnd& end, std::ostream* out) {
-    *out << end.name;
-}
 
 class EarlyEndTest : public RecordTest, public ::testing::WithParamInterface<EarlyEnd> {};
 
@@ -775,10 +762,6 @@ struct ProgramKeysCase {
     const char* name;
     std::vector<ScriptedKey> close_keys;
 };
-
-void PrintTo(const ProgramKeysCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 std::vector<ScriptedKey> session_with_program_keys(const std::vector<ScriptedKey>& close_keys) {
     std::vector<ScriptedKey> keys;

@@ -5,9 +5,12 @@
 #include <ostream>
 #include <string>
 
+#include "case_names.h"
 #include "presentation.h"
 
 namespace {
+
+using case_names::PrintTo;
 
 constexpr const char* VARIABLES[] = {"SDL_VIDEODRIVER", "DISPLAY", "SDL_RENDER_DRIVER",
                                      "SDL_FRAMEBUFFER_ACCELERATION"};
@@ -32,10 +35,6 @@ constexpr PresentationCase CASES[] = {
     {"UserRenderDriverKept", {nullptr, ":0", "opengl", nullptr}, "opengl", nullptr},
     {"UserAccelerationKept", {nullptr, ":0", nullptr, "1"}, nullptr, "1"},
 };
-
-void PrintTo(const PresentationCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 void set_or_unset(const char* name, const char* value) {
     if (value == nullptr) {
