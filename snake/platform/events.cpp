@@ -9,7 +9,13 @@
 #include "pause.h"
 #include "program_keys.h"
 #include "shutdown.h"
+#ifdef __EMSCRIPTEN__
+#include "web_events.h"
+#endif
 
+// The game's key numbers are SDL 1.2's. Emscripten's SDL emulation numbers keys as SDL 2 does,
+// and web_events.h turns them into these.
+#ifndef __EMSCRIPTEN__
 static_assert(KEY_1 == SDLK_1 && KEY_2 == SDLK_2 && KEY_3 == SDLK_3);
 static_assert(KEY_A == SDLK_a && KEY_D == SDLK_d && KEY_M == SDLK_m && KEY_S == SDLK_s &&
               KEY_W == SDLK_w);
@@ -20,6 +26,7 @@ static_assert(KEY_F1 == SDLK_F1 && KEY_F2 == SDLK_F2 && KEY_F5 == SDLK_F5 && KEY
               KEY_F10 == SDLK_F10 && KEY_F11 == SDLK_F11);
 static_assert(KEY_P == SDLK_p && KEY_Q == SDLK_q && KEY_PAUSE == SDLK_PAUSE);
 static_assert(KEY_UNKNOWN == SDLK_UNKNOWN && KEY_CODE_LIMIT == SDLK_LAST);
+#endif
 
 void process_event() {
     const unsigned long call = ++process_event_calls;
@@ -32,6 +39,9 @@ void process_event() {
     }
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
+#ifdef __EMSCRIPTEN__
+        web_event_as_sdl12(event);
+#endif
         if (event.type == SDL_QUIT) {
             end_on_window_close();
         }

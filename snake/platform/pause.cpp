@@ -12,6 +12,9 @@
 #include "program_keys.h"
 #include "render.h"
 #include "tiles.h"
+#ifdef __EMSCRIPTEN__
+#include "web_events.h"
+#endif
 
 bool pause_offered = false;
 const PauseLink* pause_link = nullptr;
@@ -53,6 +56,9 @@ void run_pause_loop() {
         if (!next_pause_event(event)) {
             continue;
         }
+#ifdef __EMSCRIPTEN__
+        web_event_as_sdl12(event);
+#endif
         if (event.type == SDL_QUIT) {
             end_on_window_close();
         }
