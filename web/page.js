@@ -1,0 +1,310 @@
+// The page around the game: starts the program (snake.js, built by Emscripten), hands it the
+// keys, scales its canvas, and moves records in and out of its memory file system.
+'use strict';
+
+const snakePage = (() => {
+    const SCREEN_WIDTH = 640;
+    const SCREEN_HEIGHT = 480;
+    const PANEL_WIDTH = 340;  // the key panel beside the canvas, with its margin
+    const MARGIN = 16;
+    // Every game records to this file, so that its record can be downloaded at any time.
+    const RECORD_PATH = '/snake.record';
+    const REPLAY_PATH = '/replay.record';
+
+    // Browser key numbers (KeyboardEvent.keyCode, which follows the keyboard's layout as the
+    // game's letters do) of every key the game or the program uses. The page cancels the
+    // browser's own action for each, so that a key of the game does nothing else.
+    const GAME_KEYS = {
+        37: 'Left', 38: 'Up', 39: 'Right', 40: 'Down',
+        65: 'A', 68: 'D', 83: 'S', 87: 'W',
+        49: '1', 50: '2', 51: '3',
+        105: 'keypad 9', 107: 'keypad +', 109: 'keypad -',
+        112: 'F1', 113: 'F2', 116: 'F5', 117: 'F6', 121: 'F10',
+        19: 'Pause', 77: 'M', 80: 'P', 122: 'F11',
+    };
+    // Keys the browser keeps for itself that the game does not use: cancelled as well, so that a
+    // player who presses one by mistake does not lose the game (F12 opens the developer tools).
+    const BROWSER_KEYS = {123: 'F12'};
+    const KEY_Q = 81;
+    const KEY_M = 77;
+    // Keypad keys by their place (KeyboardEvent.code), so that they are the keypad's keys with
+    // Num Lock on or off, as natively.
+    const KEYPAD_KEY_NUMBERS = {
+        Numpad0: 96, Numpad1: 97, Numpad2: 98, Numpad3: 99, Numpad4: 100, Numpad5: 101,
+        Numpad6: 102, Numpad7: 103, Numpad8: 104, Numpad9: 105, NumpadMultiply: 106,
+        NumpadAdd: 107, NumpadSubtract: 109, NumpadDecimal: 110, NumpadDivide: 111,
+    };
+    // The keyboard layouts the page offers: each maps a key's place (KeyboardEvent.code) to the
+    // key number the game is handed. QWERTY is the game's own and maps nothing. Other layouts
+    // (AZERTY, keypad-free) join here as the game's key files define them, so that a layout is a
+    // choice on the page and not a file to read.
+    const KEY_LAYOUTS = {qwerty: {}};
+    let layout = KEY_LAYOUTS.qwerty;
+
+    const canvas = document.getElementById('screen');
+    const stage = document.getElementById('stage');
+    const status = document.getElementById('status');
+    const soundNote = document.getElementById('sound-note');
+    const soundButton = document.getElementById('sound');
+    const fastBox = document.getElementById('fast');
+
+    // What the tests and the benchmark read.
+    const state = {
+        running: false,       // a program is running
+        exitStatus: null,     // its exit status once it has ended
+        log: [],              // the lines it wrote to standard output and standard error
+        framesShown: 0,       // frames it has shown since it started
+        keys: [],             // every key-down the page saw: {keyCode, code, cancelled}
+        measurement: null,    // {work: [ms], shown: [ms]} while measuring
+    };
+
+    let program = null;        // the running program's module
+    let lastRecord = null;     // the record of the game program a replay replaced
+    let programKeys = null;    // where the running program's SDL listens for keys
+    let muted = false;
+    let soundAllowed = false;
+    const audioContexts = [];
+
+    // The emulation makes its audio context when the game opens its sound; the page keeps each,
+    // to start it with the first key press (browsers start sound only after one) and to close it
+    // with its program.
+    if (window.AudioContext) {
+        const PageAudioContext = class extends window.AudioContext {
+            constructor(options) {
+                super(options);
+                audioContexts.push(this);
+                if (soundAllowed) {
+                    this.resume();
+                }
+            }
+        };
+        window.AudioContext = PageAudioContext;
+    }
+
+    function allowSound() {
+        if (soundAllowed) {
+            return;
+        }
+        soundAllowed = true;
+        soundNote.hidden = true;
+        for (const context of audioContexts) {
+            context.resume();
+        }
+    }
+
+    // The largest whole scale at which the canvas fits the browser window (or the screen, in
+    // fullscreen), with the key panel beside it where there is room and under it where not.
+    function fitCanvas() {
+        const full = document.fullscreenElement === stage;
+        const width = full ? window.screen.width : window.innerWidth - 2 * MARGIN;
+        const height = full ? window.screen.height : window.innerHeight - 2 * MARGIN;
+        const beside = Math.floor((width - PANEL_WIDTH) / SCREEN_WIDTH);
+        const scale = Math.max(1, Math.min(full ? width / SCREEN_WIDTH : beside,
+                                           height / SCREEN_HEIGHT) | 0);
+        canvas.style.width = `${SCREEN_WIDTH * scale}px`;
+        canvas.style.height = `${SCREEN_HEIGHT * scale}px`;
+        document.body.classList.toggle('narrow', !full && beside < 1);
+    }
+
+    // A key event as the emulation reads it, without the browser's event: the emulation cancels
+    // every event it is handed, and the page decides that itself.
+    function forwardedKey(event, keyCode) {
+        return {type: event.type, keyCode, location: event.location, preventDefault() {}};
+    }
+
+    function keyNumberOf(event) {
+        return layout[event.code] ?? KEYPAD_KEY_NUMBERS[event.code] ?? event.keyCode;
+    }
+
+    // True when the page cancels the browser's action for a key-down with keyCode.
+    function cancels(keyCode, ctrl) {
+        return keyCode in GAME_KEYS || keyCode in BROWSER_KEYS || (ctrl && keyCode === KEY_Q);
+    }
+
+    function onKey(event) {
+        const keyCode = keyNumberOf(event);
+        if (event.type === 'keydown') {
+            allowSound();
+            const cancelled = cancels(keyCode, event.ctrlKey);
+            state.keys.push({keyCode, code: event.code, cancelled});
+            if (cancelled) {
+                event.preventDefault();
+            }
+            // Natively a held key gives one key-down; the browser repeats it.
+            if (event.repeat) {
+                return;
+            }
+            if (keyCode === KEY_M && !event.ctrlKey) {
+                showSound(!muted);
+            }
+        }
+        // Keys typed into the page's own controls stay theirs.
+        if (event.target instanceof HTMLInputElement && event.target.type !== 'checkbox') {
+            return;
+        }
+        programKeys?.handlers[event.type]?.(forwardedKey(event, keyCode));
+    }
+
+    function showSound(nowMuted) {
+        muted = nowMuted;
+        soundButton.textContent = muted ? 'Sound on' : 'Sound off';
+    }
+
+    // Hands the running program a key press of keyCode, as if typed.
+    function pressKey(keyCode) {
+        for (const type of ['keydown', 'keyup']) {
+            programKeys?.handlers[type]?.({type, keyCode, location: 0, preventDefault() {}});
+        }
+    }
+
+    function showStatus(text) {
+        status.textContent = text;
+    }
+
+    // Stops the running program for good: its pending waits never come back, and its sound ends.
+    function stopProgram() {
+        if (program !== null) {
+            lastRecord = readRecord() ?? lastRecord;
+            program.stopped = true;
+        }
+        for (const context of audioContexts.splice(0)) {
+            context.close();
+        }
+        program = null;
+        programKeys = null;
+        state.running = false;
+    }
+
+    // Starts the program afresh with args, the files [path, bytes] written into its file
+    // system first.
+    function startProgram(args, files, what) {
+        stopProgram();
+        const keys = {handlers: {}, addEventListener(type, handler) { this.handlers[type] = handler; },
+                      removeEventListener() {}};
+        programKeys = keys;
+        state.running = true;
+        state.exitStatus = null;
+        state.log = [];
+        state.framesShown = 0;
+        showSound(args.includes('--mute'));
+        showStatus(what);
+        const note = line => {
+            state.log.push(line);
+            console.log(line);
+        };
+        const options = {
+            canvas,
+            arguments: args,
+            keyboardListeningElement: keys,
+            emulationBlits: new URLSearchParams(location.search).get('blits') === 'emulation',
+            print: note,
+            printErr: note,
+            preRun: [module => {
+                for (const [path, bytes] of files) {
+                    module.FS.writeFile(path, bytes);
+                }
+            }],
+            onExit: exitStatus => {
+                if (program !== null && program !== module) {
+                    return;
+                }
+                state.running = false;
+                state.exitStatus = exitStatus;
+                const lines = state.log.filter(line => line.startsWith('snake:')).join(' ');
+                showStatus(`${what} ended (exit status ${exitStatus}). ${lines}`);
+            },
+            onFrameShown: () => {
+                state.framesShown++;
+                state.measurement?.shown.push(performance.now());
+            },
+            onCallWork: ms => state.measurement?.work.push(ms),
+        };
+        const module = options;
+        program = module;
+        createSnake(options);
+        canvas.focus();
+    }
+
+    function playGame() {
+        startProgram(['--record', RECORD_PATH], [], 'The game');
+    }
+
+    // Replays the record bytes from the program's start state; as fast as it goes with fast.
+    function replay(bytes, fast) {
+        const args = ['--replay', REPLAY_PATH];
+        if (fast) {
+            args.push('--fast');
+        }
+        startProgram(args, [[REPLAY_PATH, bytes]], 'The replay');
+    }
+
+    // The running (or ended) program's record, or null when it keeps none.
+    function readRecord() {
+        try {
+            return program?.FS?.readFile(RECORD_PATH) ?? null;
+        } catch (error) {
+            return null;
+        }
+    }
+
+    // The record of the latest game program (the running one, or the one a replay replaced), in
+    // the native format; null before any.
+    function recordBytes() {
+        return readRecord() ?? lastRecord;
+    }
+
+    function downloadRecord() {
+        const bytes = recordBytes();
+        if (bytes === null) {
+            showStatus('No game has been recorded yet: a record begins with a game.');
+            return;
+        }
+        const link = document.createElement('a');
+        link.href = URL.createObjectURL(new Blob([bytes], {type: 'text/plain'}));
+        link.download = 'snake.record';
+        link.click();
+        URL.revokeObjectURL(link.href);
+    }
+
+    function start() {
+        for (const type of ['keydown', 'keyup']) {
+            window.addEventListener(type, onKey, {capture: true});
+        }
+        window.addEventListener('resize', fitCanvas);
+        document.addEventListener('fullscreenchange', fitCanvas);
+        document.getElementById('fullscreen').addEventListener('click', () => {
+            allowSound();
+            stage.requestFullscreen?.();
+        });
+        soundButton.addEventListener('click', () => {
+            allowSound();
+            pressKey(KEY_M);
+            showSound(!muted);
+        });
+        document.getElementById('download').addEventListener('click', downloadRecord);
+        document.getElementById('new-game').addEventListener('click', playGame);
+        document.getElementById('replay-file').addEventListener('change', async event => {
+            const file = event.target.files[0];
+            if (file) {
+                replay(new Uint8Array(await file.arrayBuffer()), fastBox.checked);
+            }
+            event.target.value = '';
+        });
+        fitCanvas();
+        playGame();
+    }
+
+    return {
+        start,
+        state,
+        replay,
+        playGame,
+        recordBytes,
+        pressKey,
+        cancels,
+        gameKeys: GAME_KEYS,
+        browserKeys: BROWSER_KEYS,
+        keyLayouts: KEY_LAYOUTS,
+        startMeasuring() { state.measurement = {work: [], shown: []}; },
+    };
+})();

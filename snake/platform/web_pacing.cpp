@@ -30,8 +30,21 @@ long calls_run = 0;         // calls begun since schedule_start
 double call_began = -1;     // when the running call began; -1 before the first
 double last_yield = 0;
 
+// The waits hand control to the page. A program that the page has stopped (Module.stopped, when
+// it starts another) never comes back from its wait.
 EM_ASYNC_JS(double, wait_for_animation_frame, (), {
-    return await new Promise(resolve => requestAnimationFrame(resolve));
+    return await new Promise(resolve => requestAnimationFrame(time => {
+        if (!Module.stopped) {
+            resolve(time);
+        }
+    }));
+});
+EM_ASYNC_JS(void, wait_for_ms, (int ms), {
+    await new Promise(resolve => setTimeout(() => {
+        if (!Module.stopped) {
+            resolve();
+        }
+    }, ms));
 });
 
 // Tells the page, when it listens (the benchmark does), how long a call's work took.
@@ -71,7 +84,7 @@ void wait_for_next_frame() {
     }
     if (!frame_pacing) {
         if (now - last_yield >= FAST_SLICE_MS) {
-            emscripten_sleep(0);
+            wait_for_ms(0);
             last_yield = emscripten_get_now();
         }
     } else {
@@ -85,6 +98,6 @@ void wait_for_next_frame() {
 
 void pause_between_clearing_passes() {
     if (frame_pacing) {
-        emscripten_sleep(CLEARING_PAUSE_MS);
+        wait_for_ms(CLEARING_PAUSE_MS);
     }
 }
