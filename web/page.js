@@ -54,6 +54,7 @@ const snakePage = (() => {
         exitStatus: null,     // its exit status once it has ended
         log: [],              // the lines it wrote to standard output and standard error
         framesShown: 0,       // frames it has shown since it started
+        gameEnds: [],         // {game, call, level, restart, digest} of each game that ended
         keys: [],             // every key-down the page saw: {keyCode, code, cancelled}
         measurement: null,    // {work: [ms], shown: [ms]} while measuring
     };
@@ -175,6 +176,17 @@ const snakePage = (() => {
         state.running = false;
     }
 
+    // Takes note that the running program, what it was, ended with exitStatus, and stops its sound.
+    function ended(exitStatus, what) {
+        state.running = false;
+        state.exitStatus = exitStatus;
+        for (const context of audioContexts.splice(0)) {
+            context.close();
+        }
+        const lines = state.log.filter(line => line.startsWith('snake:')).join(' ');
+        showStatus(`${what} ended (exit status ${exitStatus}). ${lines}`);
+    }
+
     // Starts the program afresh with args, the files [path, bytes] written into its file
     // system first.
     function startProgram(args, files, what) {
@@ -186,6 +198,7 @@ const snakePage = (() => {
         state.exitStatus = null;
         state.log = [];
         state.framesShown = 0;
+        state.gameEnds = [];
         showSound(args.includes('--mute'));
         showStatus(what);
         const note = line => {
@@ -204,20 +217,20 @@ const snakePage = (() => {
                     module.FS.writeFile(path, bytes);
                 }
             }],
-            onExit: exitStatus => {
-                if (program !== null && program !== module) {
-                    return;
+            // Called at every exit, also while the emulation's sound keeps the runtime alive
+            // (when onExit is not); throwing the exit unwinds the program.
+            quit: (exitStatus, exit) => {
+                if (program === module) {
+                    ended(exitStatus, what);
                 }
-                state.running = false;
-                state.exitStatus = exitStatus;
-                const lines = state.log.filter(line => line.startsWith('snake:')).join(' ');
-                showStatus(`${what} ended (exit status ${exitStatus}). ${lines}`);
+                throw exit;
             },
             onFrameShown: () => {
                 state.framesShown++;
                 state.measurement?.shown.push(performance.now());
             },
             onCallWork: ms => state.measurement?.work.push(ms),
+            onGameEnd: end => state.gameEnds.push(end),
         };
         const module = options;
         program = module;

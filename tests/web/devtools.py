@@ -57,14 +57,7 @@ class Browser:
              f"--user-data-dir={self.profile}", f"--window-size={width},{height}",
              "about:blank"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        port_file = os.path.join(self.profile, "DevToolsActivePort")
-        deadline = time.monotonic() + START_TIMEOUT_S
-        while not (os.path.exists(port_file) and open(port_file).read().count("\n") >= 1):
-            if time.monotonic() > deadline or self.process.poll() is not None:
-                self.close()
-                raise RuntimeError("chromium did not open its DevTools port")
-            time.sleep(0.05)
-        port = int(open(port_file).read().split()[0])
+        port = self._devtools_port()
         with urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list") as answer:
             pages = [t for t in json.load(answer) if t["type"] == "page"]
         self.socket = websocket.create_connection(pages[0]["webSocketDebuggerUrl"],
@@ -72,6 +65,21 @@ class Browser:
         self.next_id = 0
         self.call("Page.enable")
         self.call("Runtime.enable")
+
+    def _devtools_port(self):
+        """The port Chromium writes into its profile once its DevTools server listens."""
+        port_file = os.path.join(self.profile, "DevToolsActivePort")
+        deadline = time.monotonic() + START_TIMEOUT_S
+        while True:
+            if os.path.exists(port_file):
+                with open(port_file) as f:
+                    lines = f.read().splitlines()
+                if len(lines) >= 2:
+                    return int(lines[0])
+            if time.monotonic() > deadline or self.process.poll() is not None:
+                self.close()
+                raise RuntimeError("chromium did not open its DevTools port")
+            time.sleep(0.05)
 
     def call(self, method, **params):
         """Sends one command and returns its result; events meanwhile are dropped."""
@@ -109,9 +117,14 @@ class Browser:
 
     def key(self, key_code, code, key, modifiers=0):
         """Presses and releases one key, as the keyboard would (key number, place and name)."""
-        for kind in ("rawKeyDown", "keyUp"):
-            self.call("Input.dispatchKeyEvent", type=kind, windowsVirtualKeyCode=key_code,
-                      code=code, key=key, modifiers=modifiers)
+        self.key_event("rawKeyDown", (key_code, code, key), modifiers)
+        self.key_event("keyUp", (key_code, code, key), modifiers)
+
+    def key_event(self, kind, key, modifiers=0):
+        """One key going down ("rawKeyDown") or up ("keyUp")."""
+        key_code, code, name = key
+        self.call("Input.dispatchKeyEvent", type=kind, windowsVirtualKeyCode=key_code,
+                  code=code, key=name, modifiers=modifiers)
 
     def canvas_pixels(self):
         """The game canvas's pixels: 640 x 480 RGB bytes, row after row."""

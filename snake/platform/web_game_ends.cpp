@@ -1,0 +1,35 @@
+// The page told of every game's end in the browser build: the game's number, the call it ended
+// in, its level and restart flag, and the digest of the game state, as the browser tests compare
+// them with the native game's.
+#include <emscripten.h>
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "keys.h"
+#include "record.h"
+#include "rules.h"
+#include "state.h"
+
+namespace {
+
+int games_ended = 0;
+
+EM_JS(void, tell_game_end, (int game, double call, int level, int restart, const char* digest), {
+    if (Module.onGameEnd) {
+        Module.onGameEnd({game, call, level, restart, digest: UTF8ToString(digest)});
+    }
+});
+
+void tell_page_of_game_end() {
+    ++games_ended;
+    char digest[17];
+    snprintf(digest, sizeof digest, "%016" PRIx64, game_state_digest());
+    tell_game_end(games_ended, static_cast<double>(process_event_calls), game_level, game_restart,
+                  digest);
+}
+
+// Installed as the program starts; the program object links this file whole.
+const bool installed = (game_end_hook = tell_page_of_game_end, true);
+
+}  // namespace
