@@ -217,10 +217,15 @@ const snakePage = (() => {
                     module.FS.writeFile(path, bytes);
                 }
             }],
+            postRun: [() => {
+                mainSuspended = true;
+            }],
             // Called at every exit, also while the emulation's sound keeps the runtime alive
-            // (when onExit is not); throwing the exit unwinds the program.
+            // (when onExit is not); throwing the exit unwinds the program. When the program
+            // first waits, Asyncify returns main to JavaScript with 0, which Emscripten takes
+            // for an exit: the game itself never ends with 0 from the page's arguments.
             quit: (exitStatus, exit) => {
-                if (program === module) {
+                if (program === module && (mainSuspended || exitStatus !== 0)) {
                     ended(exitStatus, what);
                 }
                 throw exit;
@@ -233,6 +238,7 @@ const snakePage = (() => {
             onGameEnd: end => state.gameEnds.push(end),
         };
         const module = options;
+        let mainSuspended = false;
         program = module;
         createSnake(options);
         canvas.focus();
