@@ -27,6 +27,7 @@ const snakePage = (() => {
     const BROWSER_KEYS = {123: 'F12'};
     const KEY_Q = 81;
     const KEY_M = 77;
+    const KEY_F11 = 122;
     // Keypad keys by their place (KeyboardEvent.code), so that they are the keypad's keys with
     // Num Lock on or off, as natively.
     const KEYPAD_KEY_NUMBERS = {
@@ -139,11 +140,27 @@ const snakePage = (() => {
                 showSound(!muted);
             }
         }
+        // F11 is the page's fullscreen, which a key press may ask for; the emulation's own would
+        // come a frame later, outside the key press, and resize the canvas.
+        if (keyCode === KEY_F11) {
+            if (event.type === 'keydown') {
+                toggleFullscreen();
+            }
+            return;
+        }
         // Keys typed into the page's own controls stay theirs.
         if (event.target instanceof HTMLInputElement && event.target.type !== 'checkbox') {
             return;
         }
         programKeys?.handlers[event.type]?.(forwardedKey(event, keyCode));
+    }
+
+    function toggleFullscreen() {
+        if (document.fullscreenElement) {
+            document.exitFullscreen();
+        } else {
+            stage.requestFullscreen?.();
+        }
     }
 
     function showSound(nowMuted) {
@@ -188,8 +205,8 @@ const snakePage = (() => {
     }
 
     // Starts the program afresh with args, the files [path, bytes] written into its file
-    // system first.
-    function startProgram(args, files, what) {
+    // system first; what names it in the status line, note says what it does meanwhile.
+    function startProgram(args, files, what, note) {
         stopProgram();
         const keys = {handlers: {}, addEventListener(type, handler) { this.handlers[type] = handler; },
                       removeEventListener() {}};
@@ -200,8 +217,8 @@ const snakePage = (() => {
         state.framesShown = 0;
         state.gameEnds = [];
         showSound(args.includes('--mute'));
-        showStatus(what);
-        const note = line => {
+        showStatus(note);
+        const keepLine = line => {
             state.log.push(line);
             console.log(line);
         };
@@ -210,8 +227,8 @@ const snakePage = (() => {
             arguments: args,
             keyboardListeningElement: keys,
             emulationBlits: new URLSearchParams(location.search).get('blits') === 'emulation',
-            print: note,
-            printErr: note,
+            print: keepLine,
+            printErr: keepLine,
             preRun: [module => {
                 for (const [path, bytes] of files) {
                     module.FS.writeFile(path, bytes);
@@ -245,7 +262,7 @@ const snakePage = (() => {
     }
 
     function playGame() {
-        startProgram(['--record', RECORD_PATH], [], 'The game');
+        startProgram(['--record', RECORD_PATH], [], 'The game', '');
     }
 
     // Replays the record bytes from the program's start state; as fast as it goes with fast.
@@ -254,7 +271,8 @@ const snakePage = (() => {
         if (fast) {
             args.push('--fast');
         }
-        startProgram(args, [[REPLAY_PATH, bytes]], 'The replay');
+        startProgram(args, [[REPLAY_PATH, bytes]], 'The replay',
+                     "Replaying the record; the keys are the replay's but for P, Pause, M and F11.");
     }
 
     // The running (or ended) program's record, or null when it keeps none.
@@ -293,7 +311,7 @@ const snakePage = (() => {
         document.addEventListener('fullscreenchange', fitCanvas);
         document.getElementById('fullscreen').addEventListener('click', () => {
             allowSound();
-            stage.requestFullscreen?.();
+            toggleFullscreen();
         });
         soundButton.addEventListener('click', () => {
             allowSound();
