@@ -58,7 +58,22 @@ const snakePage = (() => {
         gameEnds: [],         // {game, call, level, restart, digest} of each game that ended
         keys: [],             // every key-down the page saw: {keyCode, code, cancelled}
         measurement: null,    // {work: [ms], shown: [ms]} while measuring
+        soundBuffers: [],     // the latest buffers of the mix handed to the browser
     };
+    const SOUND_BUFFERS_KEPT = 64;
+
+    // The loudest sample, from 0 to 1, of the mix's latest buffers.
+    function loudestSound() {
+        let loudest = 0;
+        for (const buffer of state.soundBuffers) {
+            for (let c = 0; c < buffer.numberOfChannels; ++c) {
+                for (const sample of buffer.getChannelData(c)) {
+                    loudest = Math.max(loudest, Math.abs(sample));
+                }
+            }
+        }
+        return loudest;
+    }
 
     let program = null;        // the running program's module
     let lastRecord = null;     // the record of the game program a replay replaced
@@ -78,6 +93,15 @@ const snakePage = (() => {
                 if (soundAllowed) {
                     this.resume();
                 }
+            }
+
+            // The emulation hands the mix to the browser in buffers it asks for here; the tests
+            // look into the latest.
+            createBuffer(...args) {
+                const buffer = super.createBuffer(...args);
+                state.soundBuffers.push(buffer);
+                state.soundBuffers.splice(0, state.soundBuffers.length - SOUND_BUFFERS_KEPT);
+                return buffer;
             }
         };
         window.AudioContext = PageAudioContext;
@@ -339,6 +363,7 @@ const snakePage = (() => {
         recordBytes,
         pressKey,
         cancels,
+        loudestSound,
         gameKeys: GAME_KEYS,
         browserKeys: BROWSER_KEYS,
         keyLayouts: KEY_LAYOUTS,

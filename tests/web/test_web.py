@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """The browser version in headless Chromium, against the native game: the title picture pixel for
-pixel, the keys (F1, arrows, P, M, the focus), the golden records replayed to the native exit
+pixel, the keys (F1, arrows, P, M with the mix it silences, the focus), the golden records replayed to the native exit
 statuses, digests and messages, a record made in the page replayed natively, and the page's
 cancelling of every key the game and the program use.
 
@@ -26,6 +26,7 @@ PAGE_REPLAY_PATH = "/replay.record"
 
 # Keys as a keyboard sends them: the browser's key number, the key's place and its name.
 F1 = (112, "F1", "F1")
+F6 = (117, "F6", "F6")
 F10 = (121, "F10", "F10")
 UP = (38, "ArrowUp", "ArrowUp")
 LEFT = (37, "ArrowLeft", "ArrowLeft")
@@ -174,6 +175,25 @@ class BrowserGame(unittest.TestCase):
         self.press(P)
         self.browser.wait_for("document.title === 'Snake - level 0, one player'")
         self.browser.wait_for(f"snakePage.state.framesShown > {shown + 10}")
+
+    def loudest_sound_of(self, key):
+        """The loudest sample of the mix in the half second after key is pressed."""
+        time.sleep(0.3)  # the mix runs ahead of the clock: let what was queued play out
+        self.browser.evaluate("snakePage.state.soundBuffers.length = 0")
+        self.press(key)
+        time.sleep(0.6)
+        return self.browser.evaluate("snakePage.loudestSound()")
+
+    def test_m_silences_the_mix_and_brings_it_back(self):
+        # F6 starts the next game a level up, which sounds: the level change and the start.
+        self.press(F1)
+        self.browser.wait_for("document.title === 'Snake - level 0, one player'")
+        self.assertGreater(self.loudest_sound_of(F6), 0)
+        self.press(M)
+        self.assertEqual(self.loudest_sound_of(F6), 0)
+        self.press(M)
+        self.assertGreater(self.loudest_sound_of(F6), 0)
+        self.assertEqual(self.caption(), "Snake - level 3, one player")
 
     def test_losing_the_focus_pauses_a_game(self):
         self.press(F1)
