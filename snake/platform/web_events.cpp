@@ -99,7 +99,8 @@ void web_event_as_sdl12(SDL_Event& event) {
         return;
     }
     const Uint8 change = event.window.event;
-    const bool focus = change == SDL_WINDOWEVENT_FOCUS_GAINED || change == SDL_WINDOWEVENT_FOCUS_LOST;
+    const bool focus =
+        change == SDL_WINDOWEVENT_FOCUS_GAINED || change == SDL_WINDOWEVENT_FOCUS_LOST;
     const bool shown = change == SDL_WINDOWEVENT_SHOWN || change == SDL_WINDOWEVENT_HIDDEN;
     if (!focus && !shown) {
         return;

@@ -15,11 +15,14 @@ namespace {
 
 int games_ended = 0;
 
+// The body is JavaScript, which the formatter would break.
+// clang-format off
 EM_JS(void, tell_game_end, (int game, double call, int level, int restart, const char* digest), {
     if (Module.onGameEnd) {
         Module.onGameEnd({game, call, level, restart, digest: UTF8ToString(digest)});
     }
 });
+// clang-format on
 
 void tell_page_of_game_end() {
     ++games_ended;

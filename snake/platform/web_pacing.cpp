@@ -32,6 +32,8 @@ double last_yield = 0;
 
 // The waits hand control to the page. A program that the page has stopped (Module.stopped, when
 // it starts another) never comes back from its wait.
+// The bodies are JavaScript, which the formatter would break.
+// clang-format off
 EM_ASYNC_JS(double, wait_for_animation_frame, (), {
     return await new Promise(resolve => requestAnimationFrame(time => {
         if (!Module.stopped) {
@@ -46,6 +48,7 @@ EM_ASYNC_JS(void, wait_for_ms, (int ms), {
         }
     }, ms));
 });
+// clang-format on
 
 // Tells the page, when it listens (the benchmark does), how long a call's work took.
 EM_JS(void, tell_call_work, (double work_ms), {

@@ -44,8 +44,8 @@ EM_JS(void, tell_frame_shown, (), {
 // How the screen is drawn, asked of the page once.
 Drawing chosen_drawing() {
     if (drawing == Drawing::unknown) {
-        drawing = page_asks_for_emulation_blits() != 0 ? Drawing::emulation_blits
-                                                       : Drawing::one_picture;
+        drawing =
+            page_asks_for_emulation_blits() != 0 ? Drawing::emulation_blits : Drawing::one_picture;
         for (int t = 0; t < TILE_COUNT; ++t) {
             for (int y = 0; y < TILE_SIZE; ++y) {
                 for (int x = 0; x < TILE_SIZE; ++x) {
