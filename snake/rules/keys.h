@@ -72,6 +72,9 @@ struct key_ops {
     void (*key_down)(unsigned long call, int k);
     // The window was closed in call; the program ends with status 1 right after.
     void (*window_closed)(unsigned long call);
+    // Source: true when its keys are the player's at this keyboard, so that a local game pauses
+    // by itself when its window is iconified or loses the focus. Observer: unused.
+    bool pauses_on_focus_loss;
 };
 
 // Where keys come from: the live keyboard, a replay, a test's script. Never null.
@@ -79,7 +82,7 @@ extern const key_ops* key_source;
 // Who is told of every call, key and window close (the recorder); null: nobody.
 extern const key_ops* key_observer;
 
-// The live keyboard: every real key-down is taken in.
+// The live keyboard: every real key-down is taken in, and a lost window pauses the game.
 extern const key_ops live_keys;
 
 // Takes key k into its queue in call, showing it to the observer first.
