@@ -8,6 +8,7 @@
 
 #include "caption.h"
 #include "events.h"
+#include "graphics.h"
 #include "key_events.h"
 #include "keys.h"
 #include "pause.h"
@@ -50,7 +51,8 @@ class ProgramKeys : public ::testing::TestWithParam<ProgramKeyCase> {
     void TearDown() override { pause_offered = false; }
 };
 
-// All presses go into one process_event call: a pause begins and ends inside it.
+// All presses go into the input of one frame, one process_event call: a pause begins and ends
+// within it.
 TEST_P(ProgramKeys, TakeNoQueueSlotAndNoDrawAndCountNoCall) {
     const ProgramKeyCase& c = GetParam();
     reset_game_state();
@@ -59,7 +61,7 @@ TEST_P(ProgramKeys, TakeNoQueueSlotAndNoDrawAndCountNoCall) {
         push_press(press);
     }
     const unsigned long calls = process_event_calls;
-    process_event();
+    take_frame_input();
     EXPECT_EQ(process_event_calls, calls + 1);
     EXPECT_EQ(next_rand, RAND_START);
     EXPECT_FALSE(game_paused());
@@ -130,7 +132,7 @@ TEST_P(LostWindow, PausesAGameUntilP) {
     push_press({KEY_UP});
     push_press({KEY_P});
     push_press({KEY_DOWN});
-    process_event();
+    take_frame_input();
     EXPECT_EQ(take_all(QUEUE_PLAYER_1), std::vector<int>{KEY_DOWN});
 }
 
@@ -145,7 +147,7 @@ TEST(LostWindow, RegainedFocusOrAMouseLeavingPausesNothing) {
     push_activity(1, SDL_APPINPUTFOCUS | SDL_APPACTIVE);
     push_activity(0, SDL_APPMOUSEFOCUS);
     push_press({KEY_UP});
-    process_event();
+    take_frame_input();
     pause_offered = false;
     EXPECT_EQ(take_all(QUEUE_PLAYER_1), std::vector<int>{KEY_UP});
 }
@@ -164,10 +166,11 @@ TEST(NetworkPause, PauseKeysGoToTheSessionAndALostWindowPausesNothing) {
     push_press({KEY_P});
     push_press({KEY_UP});
     push_press({KEY_PAUSE});
-    process_event();
+    take_frame_input();
     EXPECT_FALSE(game_paused());
     // Served while paused, a session whose other side went on ends the pause.
     toggle_pause();
+    serve_pause();
     pause_link = nullptr;
     pause_offered = false;
     EXPECT_FALSE(game_paused());
