@@ -2,8 +2,11 @@
 // key queues and the generator, and what a pause drops.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "caption.h"
@@ -11,9 +14,11 @@
 #include "graphics.h"
 #include "key_events.h"
 #include "keys.h"
+#include "level.h"
 #include "pause.h"
 #include "program_keys.h"
 #include "rules.h"
+#include "sound.h"
 #include "test_support.h"
 
 namespace {
@@ -176,6 +181,163 @@ TEST(NetworkPause, PauseKeysGoToTheSessionAndALostWindowPausesNothing) {
     EXPECT_FALSE(game_paused());
     EXPECT_EQ(link_pause_keys, 2);
     EXPECT_EQ(take_all(QUEUE_PLAYER_1), std::vector<int>{KEY_UP});
+}
+
+// What a pause's session link saw when it was first served.
+struct ServedPause {
+    unsigned long calls = 0;
+    int move_timer = -1;
+    bool paused = false;
+    bool caption_paused = false;
+};
+ServedPause served_pause;
+
+bool note_served_pause(int) {
+    served_pause = {process_event_calls, player[0].move_timer, game_paused(), caption_facts.paused};
+    return false;
+}
+
+// A link whose pause key pauses at once and whose first serving ends the pause.
+constexpr PauseLink NOTING_LINK = {toggle_pause, note_served_pause};
+
+class PauseInTheFrameLoop : public ::testing::TestWithParam<std::vector<Press>> {
+  protected:
+    void TearDown() override {
+        pause_offered = false;
+        pause_link = nullptr;
+    }
+};
+
+// A pause asked for in call 2 is served within frame 2's input, no call is counted while it
+// lasts, and the keys after it still belong to call 2: the F10 ends the game in frame 2.
+TEST_P(PauseInTheFrameLoop, CountsNoCallAndLeavesTheRestOfTheCallToIt) {
+    std::vector<ScriptedKey> keys;
+    for (const Press& press : GetParam()) {
+        keys.push_back({2, press.key, 1, press.mod});
+    }
+    start_test_game(1, 1, keys);
+    pause_offered = true;
+    EXPECT_EQ(run_frames(1, 10), 2);
+    EXPECT_EQ(process_event_calls, 2U);
+    EXPECT_FALSE(game_paused());
+    EXPECT_FALSE(pause_asked());
+    EXPECT_EQ(take_all(QUEUE_PLAYER_1), std::vector<int>{KEY_LEFT});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pauses, PauseInTheFrameLoop,
+    ::testing::Values(std::vector<Press>{{KEY_P}, {KEY_UP}, {KEY_P}, {KEY_LEFT}, {KEY_F10}},
+                      std::vector<Press>{{KEY_P}, {KEY_UP}, {KEY_PAUSE}, {KEY_LEFT}, {KEY_F10}},
+                      std::vector<Press>{{KEY_P, KMOD_LSHIFT}, {KEY_P}, {KEY_LEFT}, {KEY_F10}}));
+
+// The pause is served after call 2's process_event and before frame 2's rules: frame 1's rules
+// have run, frame 2's not yet, and the pause is shown.
+TEST_F(PauseInTheFrameLoop, IsServedBeforeTheFramesRules) {
+    start_test_game(1, 1, {{2, KEY_P}, {3, KEY_F10}});
+    pause_offered = true;
+    pause_link = &NOTING_LINK;
+    served_pause = {};
+    EXPECT_EQ(run_frames(1, 10), 3);
+    EXPECT_EQ(process_event_calls, 3U);
+    EXPECT_EQ(served_pause.calls, 2U);
+    EXPECT_EQ(served_pause.move_timer, 1);
+    EXPECT_TRUE(served_pause.paused);
+    EXPECT_TRUE(served_pause.caption_paused);
+    EXPECT_FALSE(game_paused());
+}
+
+// M and F11 act while paused, through the same pump as in a game, and the pause goes on.
+TEST(WhilePaused, MAndF11ActAndThePauseGoesOn) {
+    reset_game_state();
+    pause_offered = true;
+    const bool muted = sound_is_muted();
+    for (const Press& press : {Press{KEY_P}, {KEY_M}, {KEY_F11}, {KEY_F11}, {KEY_UP}, {KEY_P}}) {
+        push_press(press);
+    }
+    take_frame_input();
+    pause_offered = false;
+    EXPECT_NE(sound_is_muted(), muted);
+    set_sound_muted(muted);
+    EXPECT_FALSE(game_paused());
+    EXPECT_EQ(take_all(QUEUE_PLAYER_1), std::vector<int>{});
+}
+
+// An observer that says on standard error in which call the window was closed.
+void say_closed(unsigned long call) {
+    std::fprintf(stderr, "closed in call %lu\n", call);
+}
+constexpr key_ops CLOSE_TELLER = {nullptr, nullptr, say_closed, false};
+
+struct CloseCase {
+    const char* name;
+    bool by_ctrl_q;  // else by the window
+};
+
+class WhilePausedDeathTest : public ::testing::TestWithParam<CloseCase> {};
+
+// A close or Ctrl+Q while paused ends the program as in a game: status 1, the close told in the
+// call that paused.
+TEST_P(WhilePausedDeathTest, ACloseOrCtrlQEndsTheProgramInTheCallThatPaused) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            reset_game_state();
+            key_observer = &CLOSE_TELLER;
+            pause_offered = true;
+            process_event();
+            push_press({KEY_P});
+            push_press({KEY_UP});
+            if (GetParam().by_ctrl_q) {
+                push_press({KEY_Q, KMOD_LCTRL});
+            } else {
+                push_window_close();
+            }
+            push_press({KEY_P});
+            take_frame_input();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1), "closed in call 2\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Closes, WhilePausedDeathTest,
+                         ::testing::Values(CloseCase{"Window", false}, CloseCase{"CtrlQ", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A source that keeps the keys it is given, with their calls.
+std::vector<std::pair<unsigned long, int>> kept_keys;
+void keep_key(unsigned long call, int k) {
+    kept_keys.emplace_back(call, k);
+}
+constexpr key_ops KEEPING_SOURCE = {nullptr, keep_key, nullptr, false};
+
+bool kept_only(unsigned long call, int k) {
+    return kept_keys.size() == 1 && kept_keys[0].first == call && kept_keys[0].second == k;
+}
+
+// While a network game waits for the other side, the program's keys act, this player's keys go
+// to the source in the current call, and a close ends the wait but stays for process_event.
+TEST(WaitingForTheOtherSideDeathTest, ProgramKeysActKeysGoToTheSourceAndACloseStaysPending) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            reset_game_state();
+            process_event();
+            key_source = &KEEPING_SOURCE;
+            kept_keys.clear();
+            const bool muted = sound_is_muted();
+            push_press({KEY_M});
+            push_press({KEY_UP});
+            push_window_close();
+            push_press({KEY_DOWN});
+            const bool waits_on = take_input_while_waiting();
+            const bool kept_up = kept_only(1, KEY_UP);
+            std::fprintf(stderr, "waits on %d, muted %d, kept up %d\n", waits_on,
+                         sound_is_muted() != muted, kept_up);
+            key_observer = &CLOSE_TELLER;
+            process_event();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1), "waits on 0, muted 1, kept up 1\nclosed in call 2\n");
 }
 
 struct CaptionCase {
