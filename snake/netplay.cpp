@@ -257,7 +257,7 @@ void session_window_closed(unsigned long) {
 }
 
 constexpr key_ops SESSION_KEYS = {session_call_started, session_key_down, session_window_closed,
-                                     false};
+                                  false};
 
 void read_test_fault() {
     if (const char* text = std::getenv("SNAKE_TEST_NET_FAULT"); text != nullptr) {

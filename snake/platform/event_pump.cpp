@@ -14,24 +14,24 @@ bool window_closed = false;
 // What event is to the program; a program key is acted on here.
 InputEvent translate(const SDL_Event& event) {
     switch (event.type) {
-    case SDL_QUIT:
-        window_closed = true;
-        return {InputKind::window_close, 0};
-    case SDL_KEYDOWN:
-        if (take_program_key(event.key.keysym)) {
-            return {InputKind::program_key, event.key.keysym.sym};
-        }
-        return {InputKind::game_key, event.key.keysym.sym};
-    case SDL_ACTIVEEVENT:
-        if (event.active.gain == 0 &&
-            (event.active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) != 0) {
-            return {InputKind::focus_lost, 0};
-        }
-        return {InputKind::none, 0};
-    case SDL_VIDEOEXPOSE:
-        return {InputKind::exposed, 0};
-    default:
-        return {InputKind::none, 0};
+        case SDL_QUIT:
+            window_closed = true;
+            return {InputKind::window_close, 0};
+        case SDL_KEYDOWN:
+            if (take_program_key(event.key.keysym)) {
+                return {InputKind::program_key, event.key.keysym.sym};
+            }
+            return {InputKind::game_key, event.key.keysym.sym};
+        case SDL_ACTIVEEVENT:
+            if (event.active.gain == 0 &&
+                (event.active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) != 0) {
+                return {InputKind::focus_lost, 0};
+            }
+            return {InputKind::none, 0};
+        case SDL_VIDEOEXPOSE:
+            return {InputKind::exposed, 0};
+        default:
+            return {InputKind::none, 0};
     }
 }
 

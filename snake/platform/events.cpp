@@ -30,21 +30,21 @@ bool take_events_of_call(unsigned long call) {
     while (!pause_asked()) {
         const InputEvent input = poll_input();
         switch (input.kind) {
-        case InputKind::none:
-            return false;
-        case InputKind::window_close:
-            return true;
-        case InputKind::game_key:
-            if (key_source->key_down != nullptr) {
-                key_source->key_down(call, input.key);
-            }
-            break;
-        case InputKind::focus_lost:
-            note_window_lost();
-            break;
-        case InputKind::program_key:
-        case InputKind::exposed:
-            break;
+            case InputKind::none:
+                return false;
+            case InputKind::window_close:
+                return true;
+            case InputKind::game_key:
+                if (key_source->key_down != nullptr) {
+                    key_source->key_down(call, input.key);
+                }
+                break;
+            case InputKind::focus_lost:
+                note_window_lost();
+                break;
+            case InputKind::program_key:
+            case InputKind::exposed:
+                break;
         }
     }
     return false;

@@ -61,7 +61,8 @@ void serve_pause() {
         if (input.kind == InputKind::window_close) {
             end_on_window_close();
         }
-        const bool redraw = input.kind == InputKind::exposed || input.kind == InputKind::program_key;
+        const bool redraw =
+            input.kind == InputKind::exposed || input.kind == InputKind::program_key;
         if (redraw && paused) {
             draw_pause_picture();
         }
