@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "caption.h"
+#include "event_pump.h"
 #include "events.h"
 #include "keys.h"
 #include "net_session.h"
@@ -162,12 +163,13 @@ void hold_back_once(std::uint64_t waited) {
 }
 
 // Waits until the other side's keys for the current call are here, reading the other side and
-// this side's input events all the while, so that the program's keys act and this player's keys
-// are sent. Returns early when the window is closed: process_event then ends the program.
+// the event pump all the while, so that M, F11 and Ctrl+Q act; this player's keys wait in the
+// pump for the call, which can send them. Returns early when the window is closed:
+// process_event then ends the program.
 void wait_for_other_side() {
     const std::uint64_t start = net_now_ms();
     while (session.state == NetState::running && !net_call_ready(session)) {
-        if (!take_input_while_waiting()) {
+        if (!pump_while_waiting()) {
             return;
         }
         net_wait(session, WAIT_SLICE_MS);

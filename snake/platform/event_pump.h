@@ -17,14 +17,19 @@ struct InputEvent {
     int key;  // game_key: the SDL 1.2 key symbol
 };
 
-// The next pending event; {none} when SDL holds none. A program key is acted on before it is
-// returned, the same in a game, while paused and while a network game waits. Once a window
-// close has been read, every later call returns it again: the window stays closed.
+// The next pending event, the events kept by pump_while_waiting first; {none} when there is
+// none. A program key is acted on before it is returned, the same in a game and while paused.
 InputEvent poll_input();
 
 // As poll_input, but sleeps until an event comes (or returns {none} after a short sleep when SDL
 // cannot wait).
 InputEvent wait_input();
 
-// Drops every pending event unread and forgets a close already read (a test's clean start).
+// For a network game waiting for the other side within a call: reads SDL's pending events,
+// acts on the program keys that act while waiting (M, F11, Ctrl+Q) and keeps every other event,
+// in order, for poll_input, which the call reads once it can go on. False once a window close
+// has come: the wait should end, and the call's poll_input then returns the close.
+bool pump_while_waiting();
+
+// Drops every pending and kept event unread (a test's clean start).
 void drop_pending_input();

@@ -70,10 +70,6 @@ void take_rest_of_call() {
     }
 }
 
-bool take_input_while_waiting() {
-    return !take_events_of_call(process_event_calls);
-}
-
 void end_on_window_close() {
     for (const key_ops* ops : {key_observer, key_source}) {
         if (ops != nullptr && ops->window_closed != nullptr) {

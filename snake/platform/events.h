@@ -12,10 +12,6 @@ void process_event();
 // the program at a window close.
 void take_rest_of_call();
 
-// As take_rest_of_call, for a network game waiting for the other side within the current call:
-// returns false at a window close, which stays pending for process_event to end the program.
-bool take_input_while_waiting();
-
 // Ends the program as a closed window does: tells the observer and the source of the close in
 // the current call, then exits with status 1.
 [[noreturn]] void end_on_window_close();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "caption.h"
+#include "event_pump.h"
 #include "events.h"
 #include "graphics.h"
 #include "key_events.h"
@@ -303,41 +304,39 @@ INSTANTIATE_TEST_SUITE_P(Closes, WhilePausedDeathTest,
                          ::testing::Values(CloseCase{"Window", false}, CloseCase{"CtrlQ", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A source that keeps the keys it is given, with their calls.
-std::vector<std::pair<unsigned long, int>> kept_keys;
-void keep_key(unsigned long call, int k) {
-    kept_keys.emplace_back(call, k);
+// A source that says on standard error which keys it is given, and a session's link that says so
+// of the pause keys.
+void say_key(unsigned long call, int k) {
+    std::fprintf(stderr, "key %d in call %lu\n", k, call);
 }
-constexpr key_ops KEEPING_SOURCE = {nullptr, keep_key, nullptr, false};
+constexpr key_ops SAYING_SOURCE = {nullptr, say_key, say_closed, false};
+constexpr PauseLink SAYING_LINK = {[] { std::fprintf(stderr, "pause key\n"); },
+                                   [](int) { return false; }};
 
-bool kept_only(unsigned long call, int k) {
-    return kept_keys.size() == 1 && kept_keys[0].first == call && kept_keys[0].second == k;
-}
-
-// While a network game waits for the other side, the program's keys act, this player's keys go
-// to the source in the current call, and a close ends the wait but stays for process_event.
-TEST(WaitingForTheOtherSideDeathTest, ProgramKeysActKeysGoToTheSourceAndACloseStaysPending) {
+// While a network game waits for the other side, M, F11 and Ctrl+Q act; this player's keys and
+// the pause key wait, in order, for the call that can send them, and a close ends the wait and
+// then the program in that call.
+TEST(WaitingForTheOtherSideDeathTest, ProgramKeysActAndTheRestWaitsForTheCall) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             reset_game_state();
             process_event();
-            key_source = &KEEPING_SOURCE;
-            kept_keys.clear();
+            key_source = &SAYING_SOURCE;
+            pause_link = &SAYING_LINK;
             const bool muted = sound_is_muted();
-            push_press({KEY_M});
-            push_press({KEY_UP});
+            for (const Press& press : {Press{KEY_M}, {KEY_UP}, {KEY_P}, {KEY_F11}, {KEY_F11}}) {
+                push_press(press);
+            }
             push_window_close();
             push_press({KEY_DOWN});
-            const bool waits_on = take_input_while_waiting();
-            const bool kept_up = kept_only(1, KEY_UP);
-            std::fprintf(stderr, "waits on %d, muted %d, kept up %d\n", waits_on,
-                         sound_is_muted() != muted, kept_up);
-            key_observer = &CLOSE_TELLER;
+            const bool waits_on = pump_while_waiting();
+            std::fprintf(stderr, "waits on %d, muted %d\n", waits_on, sound_is_muted() != muted);
             process_event();
             std::exit(0);
         },
-        ::testing::ExitedWithCode(1), "waits on 0, muted 1, kept up 1\nclosed in call 2\n");
+        ::testing::ExitedWithCode(1),
+        "waits on 0, muted 1\nkey 273 in call 2\npause key\nclosed in call 2\n");
 }
 
 struct CaptionCase {
