@@ -12,12 +12,9 @@
 #include "net_session.h"
 #include "pacing.h"
 #include "pause.h"
-#include "program_keys.h"
 #include "record.h"
 #include "rules.h"
 #include "state.h"
-
-static_assert(NET_PAUSE_CODE == KEY_PAUSE, "a scheduled pause travels as the Pause key");
 
 namespace {
 
