@@ -20,7 +20,8 @@ int character_available(int q);
 // Takes the oldest key of queue q; only after character_available(q) has reported one.
 int get_character(int q);
 
-// Routes key code k into its queue, dropping it when the queue is full.
+// Routes key code k into the queue of its binding (key_bindings.h), or into QUEUE_OTHER when it
+// is bound to nothing; drops it when that queue is full.
 void queue_key(int k);
 
 // How many times process_event has been called since the program started.
