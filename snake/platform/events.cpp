@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 
+#include "key_bindings.h"
 #include "key_codes.h"
 #include "keys.h"
 #include "pause.h"
@@ -44,7 +45,7 @@ void process_event() {
             continue;
         }
         if (event.type == SDL_KEYDOWN && key_source->key_down != nullptr) {
-            key_source->key_down(call, event.key.keysym.sym);
+            key_source->key_down(call, game_key_for_physical(event.key.keysym.sym));
         }
     }
 }
