@@ -8,7 +8,7 @@
 #include "key_codes.h"
 #include "keys.h"
 
-// What a bound key asks for. The first seven are each player's own; the rest are shared.
+// What a bound key asks for: up to shorter, each player has one of each; the rest are shared.
 enum class KeyAction : std::uint8_t {
     none,  // no row binds the key: it is dropped where it is read
     up,
