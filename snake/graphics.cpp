@@ -10,6 +10,7 @@
 #include "caption.h"
 #include "events.h"
 #include "game_events.h"
+#include "key_bindings.h"
 #include "keys.h"
 #include "level.h"
 #include "net_socket.h"
@@ -297,10 +298,10 @@ int title_screen() {
         drawScreen(screen);
         process_event();
         if (character_available(QUEUE_OTHER) != 0) {
-            const int key = get_character(QUEUE_OTHER);
-            if (key == KEY_F1) {
+            const KeyAction action = key_action(QUEUE_OTHER, get_character(QUEUE_OTHER));
+            if (action == KeyAction::one_player) {
                 players = 1;
-            } else if (key == KEY_F2) {
+            } else if (action == KeyAction::two_players) {
                 players = 2;
             }
         }

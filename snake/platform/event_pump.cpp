@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include "key_bindings.h"
 #include "program_keys.h"
 
 namespace {
@@ -26,7 +27,7 @@ InputEvent translate(const SDL_Event& event) {
             if (take_program_key(event.key.keysym)) {
                 return {InputKind::program_key, event.key.keysym.sym};
             }
-            return {InputKind::game_key, event.key.keysym.sym};
+            return {InputKind::game_key, game_key_for_physical(event.key.keysym.sym)};
         case SDL_ACTIVEEVENT:
             if (event.active.gain == 0 &&
                 (event.active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) != 0) {

@@ -5,7 +5,8 @@
 // focus) is dropped by the pump.
 enum class InputKind : unsigned char {
     none,          // no event is pending
-    game_key,      // a key-down that belongs to the game; key holds its key code
+    game_key,      // a key-down that belongs to the game; key holds the game key its physical
+                   // key feeds (key_bindings.h)
     program_key,   // a key-down of the program's own keys (program_keys.h), already acted on
     window_close,  // the window was closed
     focus_lost,    // the window was iconified or lost the keyboard focus
@@ -14,7 +15,7 @@ enum class InputKind : unsigned char {
 
 struct InputEvent {
     InputKind kind;
-    int key;  // game_key: the SDL 1.2 key symbol
+    int key;  // game_key: the game's key code
 };
 
 // The next pending event, the events kept by pump_while_waiting first; {none} when there is

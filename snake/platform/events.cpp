@@ -6,11 +6,13 @@
 #include <initializer_list>
 
 #include "event_pump.h"
+#include "key_codes.h"
 #include "keys.h"
 #include "pause.h"
 #include "program_keys.h"
 #include "shutdown.h"
 
+// key_codes.h writes SDL 1.2's key symbols as numbers for the code that has no SDL.
 static_assert(KEY_1 == SDLK_1 && KEY_2 == SDLK_2 && KEY_3 == SDLK_3);
 static_assert(KEY_A == SDLK_a && KEY_D == SDLK_d && KEY_M == SDLK_m && KEY_S == SDLK_s &&
               KEY_W == SDLK_w);
