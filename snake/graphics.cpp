@@ -9,6 +9,7 @@
 
 #include "caption.h"
 #include "events.h"
+#include "game_events.h"
 #include "key_bindings.h"
 #include "keys.h"
 #include "level.h"
@@ -266,11 +267,33 @@ void playSnake(int players) {
 
 }  // namespace
 
-bool play_frame(int players) {
+const flow_ops* flow_observer = nullptr;
+
+void reset_program_wiring() {
+    key_source = &live_keys;
+    key_observer = nullptr;
+    flow_observer = nullptr;
+}
+
+void take_frame_input() {
     process_event();
+    // A pause asked for in this call is served before the frame's rules; the events after it
+    // still belong to this call.
+    while (pause_asked()) {
+        serve_pause();
+        take_rest_of_call();
+    }
+}
+
+bool play_frame(int players) {
+    take_frame_input();
     const bool ended = play_frame_rules(players);
     drawScreen(screen);
-    play_sound_events(take_game_events());
+    const GameEventList events = take_game_events();
+    if (flow_observer != nullptr && flow_observer->frame_played != nullptr) {
+        flow_observer->frame_played(events);
+    }
+    play_sound_events(events);
     return ended;
 }
 
@@ -332,7 +355,9 @@ void play_games(int players) {
         pause_offered = true;
         playSnake(players);
         pause_offered = false;
-        note_game_end();
+        if (flow_observer != nullptr && flow_observer->game_ended != nullptr) {
+            flow_observer->game_ended();
+        }
         clear_snakes(players);
     }
 }

@@ -8,6 +8,8 @@
 #include <cstdlib>
 
 #include "caption.h"
+#include "event_pump.h"
+#include "events.h"
 #include "key_bindings.h"
 #include "keys.h"
 #include "net_session.h"
@@ -76,11 +78,18 @@ void session_pause_key() {
     }
 }
 
+void end_session(unsigned long call);
+
 // Keeps the session going while paused: keep-alives out, the other side's messages in. False
-// when the other side went on or the session ended.
+// when the other side went on or the session ended; a session that ended is ended in the call
+// that paused, before its frame.
 bool session_serve_pause(int wait_ms) {
     net_wait(session, wait_ms);
     net_poll(session, net_now_ms());
+    if (session.state == NetState::closed) {
+        end_session(process_event_calls);
+        return false;
+    }
     return session.state == NetState::running && !net_resume_came(session);
 }
 
@@ -136,14 +145,14 @@ void hold_back_once(std::uint64_t waited) {
     }
 }
 
-// Waits until the other side's keys for the current call are here, reading the other side all
-// the while. Returns early when the window is closed: process_event then ends the program.
+// Waits until the other side's keys for the current call are here, reading the other side and
+// the event pump all the while, so that M, F11 and Ctrl+Q act; this player's keys wait in the
+// pump for the call, which can send them. Returns early when the window is closed:
+// process_event then ends the program.
 void wait_for_other_side() {
     const std::uint64_t start = net_now_ms();
     while (session.state == NetState::running && !net_call_ready(session)) {
-        SDL_PumpEvents();
-        SDL_Event event;
-        if (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_QUITMASK) > 0) {
+        if (!pump_while_waiting()) {
             return;
         }
         net_wait(session, WAIT_SLICE_MS);
@@ -170,8 +179,9 @@ void report_refusal() {
     }
 }
 
-// Feeds the keys of a call: the scheduled pause pauses the game (once in a call, however many
-// came); every other key goes into the queues.
+// Feeds the keys of a call: the scheduled pause asks for a pause of the game (once in a call,
+// however many came), which the frame loop serves after the call; every other key goes into the
+// queues.
 void feed_keys(unsigned long call, const int* keys, int count) {
     bool paused_in_call = false;
     for (int k = 0; k < count; ++k) {
@@ -231,7 +241,8 @@ void session_window_closed(unsigned long) {
     net_leave(session);
 }
 
-constexpr key_ops SESSION_KEYS = {session_call_started, session_key_down, session_window_closed};
+constexpr key_ops SESSION_KEYS = {session_call_started, session_key_down, session_window_closed,
+                                  false};
 
 void read_test_fault() {
     if (const char* text = std::getenv("SNAKE_TEST_NET_FAULT"); text != nullptr) {

@@ -52,9 +52,3 @@ void end_recording();
 // false. A record of another program version plays, with a warning, until a mark shows it out
 // of step.
 bool begin_replay(const char* path);
-
-// Called by the game flow at the end of every game, before the snakes are cleared away.
-void note_game_end();
-
-// Told of the end of every game through note_game_end. Null: nothing.
-extern void (*game_end_hook)();
