@@ -24,6 +24,7 @@
 #include "shutdown.h"
 #include "sound.h"
 #include "tiles.h"
+#include "version.h"
 #include "window.h"
 #include "window_icon.h"
 
@@ -238,7 +239,7 @@ void end_without_display() {
 void start_sdl(int scale, bool fullscreen) {
     // The X11 window class ties the window to the installed desktop entry (StartupWMClass);
     // SDL reads it at video start-up. A class the user chose is kept.
-    setenv("SDL_VIDEO_X11_WMCLASS", "org.snakecontributors.snake", 0);
+    setenv("SDL_VIDEO_X11_WMCLASS", SNAKE_APP_ID, 0);
     choose_presentation();
     prepare_window(scale, fullscreen);
     // A machine without a sound device still plays: the game makes no sound.

@@ -20,9 +20,9 @@
 namespace {
 
 constexpr int WAIT_SLICE_MS = 2;
-constexpr std::uint64_t FRAME_MS = 1000 / NET_CALLS_PER_SECOND;
+constexpr std::uint64_t FRAME_MS = 1000 / FRAMES_PER_SECOND;
 // The figures of a session leave out its first second, while the joining side opens its window.
-constexpr unsigned long STATS_FROM_CALL = NET_CALLS_PER_SECOND;
+constexpr unsigned long STATS_FROM_CALL = FRAMES_PER_SECOND;
 
 NetSession session;
 const char* session_record_path = nullptr;
@@ -130,7 +130,7 @@ void hold_back_once(std::uint64_t waited) {
     }
     stats.centred = true;
     const long slack_ms =
-        (session.delay - 1) * 1000L / NET_CALLS_PER_SECOND - (session.round_trip_ms + 1) / 2;
+        (session.delay - 1) * 1000L / FRAMES_PER_SECOND - (session.round_trip_ms + 1) / 2;
     if (slack_ms > 0) {
         SDL_Delay(static_cast<Uint32>(slack_ms));
     }

@@ -20,6 +20,7 @@
 
 #include "case_names.h"
 #include "net_test_peer.h"
+#include "version.h"
 #include "x_session.h"
 
 namespace {
