@@ -5,7 +5,6 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <cstdlib>
 
 #include "caption.h"
 #include "key_bindings.h"
@@ -14,7 +13,6 @@
 #include "pacing.h"
 #include "pause.h"
 #include "record.h"
-#include "rules.h"
 #include "state.h"
 
 namespace {
@@ -29,7 +27,6 @@ const char* session_record_path = nullptr;
 char peer_name[NET_WHY_LIMIT];
 int host_port = 0;
 unsigned long session_base = 0;  // process_event_calls when the session began
-unsigned long fault_call = 0;    // SNAKE_TEST_NET_FAULT: this side's state changes at that call
 
 // What a session cost, reported when it ends.
 struct Stats {
@@ -196,9 +193,6 @@ int session_call_started(unsigned long call) {
     }
     if (session.state == NetState::running) {
         const unsigned long n = call - session_base;
-        if (n == fault_call) {
-            next_rand ^= 1;  // a fault only tests make: this side's game goes its own way
-        }
         net_begin_call(session, n, n % NET_DIGEST_CALLS == 0 ? game_state_digest() : 0, now);
         net_poll(session, now);
         wait_for_other_side();
@@ -233,16 +227,9 @@ void session_window_closed(unsigned long) {
 
 constexpr key_ops SESSION_KEYS = {session_call_started, session_key_down, session_window_closed};
 
-void read_test_fault() {
-    if (const char* text = std::getenv("SNAKE_TEST_NET_FAULT"); text != nullptr) {
-        fault_call = std::strtoul(text, nullptr, 10);
-    }
-}
-
 }  // namespace
 
 int netplay_host(int port, const char* record_path) {
-    read_test_fault();
     if (!net_host(session, port, net_now_ms())) {
         fprintf(stderr, "snake: %s\n", session.why);
         return 1;
@@ -258,7 +245,6 @@ int netplay_host(int port, const char* record_path) {
 }
 
 int netplay_join(const char* address, const char* record_path) {
-    read_test_fault();
     char host[NET_WHY_LIMIT];
     int port = 0;
     if (!net_split_address(address, host, port)) {
