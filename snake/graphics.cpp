@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "caption.h"
 #include "events.h"
@@ -180,13 +179,14 @@ int game_main(int argc, char* argv[]) {
     if (network && options.record_path != nullptr && !record_can_begin(options.record_path)) {
         return 2;
     }
-    if (options.host) {
-        if (const int status = netplay_host(options.host_port, options.record_path); status >= 0) {
+    if (options.net.host) {
+        if (const int status = netplay_host(options.net.host_port, options.record_path);
+            status >= 0) {
             return status;
         }
     }
-    if (options.join_address != nullptr) {
-        if (const int status = netplay_join(options.join_address, options.record_path);
+    if (options.net.join_address != nullptr) {
+        if (const int status = netplay_join(options.net.join_address, options.record_path);
             status >= 0) {
             return status;
         }

@@ -5,6 +5,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 
 #include "caption.h"
 #include "key_bindings.h"
@@ -228,6 +229,36 @@ void session_window_closed(unsigned long) {
 constexpr key_ops SESSION_KEYS = {session_call_started, session_key_down, session_window_closed};
 
 }  // namespace
+
+bool netplay_read_option(int argc, char* argv[], int& i, NetplayOptions& options,
+                         OptionFault& fault) {
+    const char* arg = argv[i];
+    if (std::strcmp(arg, "--host") == 0) {
+        if (options.host) {
+            fault = {"option given twice: %s", arg};
+            return true;
+        }
+        options.host = true;
+        options.host_port = NET_DEFAULT_PORT;
+        // An optional port: the next argument when it is a number.
+        if (i + 1 < argc && argv[i + 1][0] >= '0' && argv[i + 1][0] <= '9' &&
+            !net_parse_port(argv[++i], false, options.host_port)) {
+            fault = {"the port of --host is not 1..65535: %s", argv[i]};
+        }
+        return true;
+    }
+    if (std::strcmp(arg, "--join") == 0) {
+        if (options.join_address != nullptr) {
+            fault = {"option given twice: %s", arg};
+        } else if (i + 1 == argc) {
+            fault = {"HOST[:PORT] must follow %s", arg};
+        } else {
+            options.join_address = argv[++i];
+        }
+        return true;
+    }
+    return false;
+}
 
 int netplay_host(int port, const char* record_path) {
     if (!net_host(session, port, net_now_ms())) {

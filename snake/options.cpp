@@ -1,6 +1,8 @@
 // The program's command line: reading the options, the usage and the help.
 #include "options.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -10,16 +12,13 @@
 
 namespace {
 
-constexpr const char* USAGE =
+constexpr char USAGE[] =
     "usage: snake [--help] [--version] [--mute] [--scale N] [--fullscreen]\n"
     "             [--record FILE | --replay FILE [--fast]]\n"
     "       snake [--mute] [--scale N] [--fullscreen] [--record FILE]\n"
     "             (--host [PORT] | --join HOST[:PORT])\n";
-constexpr const char* HELP =
-    "usage: snake [--help] [--version] [--mute] [--scale N] [--fullscreen]\n"
-    "             [--record FILE | --replay FILE [--fast]]\n"
-    "       snake [--mute] [--scale N] [--fullscreen] [--record FILE]\n"
-    "             (--host [PORT] | --join HOST[:PORT])\n"
+// What --help shows after the usage.
+constexpr char HELP_AFTER_USAGE[] =
     "\n"
     "A tile-graphics snake game for one or two players at one keyboard, or on two machines.\n"
     "\n"
@@ -56,6 +55,21 @@ constexpr const char* HELP =
     "                      (default 7650); the host plays player 1\n"
     "  --join HOST[:PORT]  join the game hosted on HOST (a name, an IPv4 address or an\n"
     "                      [IPv6 address]) as player 2; both must run the same version\n";
+
+// The two texts a and b as one, at compile time.
+template <std::size_t A, std::size_t B>
+constexpr std::array<char, A + B - 1> joined(const char (&a)[A], const char (&b)[B]) {
+    std::array<char, A + B - 1> text{};
+    for (std::size_t i = 0; i + 1 < A; ++i) {
+        text[i] = a[i];
+    }
+    for (std::size_t i = 0; i < B; ++i) {
+        text[A - 1 + i] = b[i];
+    }
+    return text;
+}
+
+constexpr auto HELP = joined(USAGE, HELP_AFTER_USAGE);
 
 // The flag of options that the option arg without a value sets, or null when arg is another.
 bool* on_off_option(Options& options, const char* arg) {
@@ -94,14 +108,14 @@ int usage_error(const char* message, const char* argument) {
 }  // namespace
 
 bool network_game(const Options& options) {
-    return options.host || options.join_address != nullptr;
+    return options.net.host || options.net.join_address != nullptr;
 }
 
 int parse_options(int argc, char* argv[], Options& options) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (argc == 2 && std::strcmp(arg, "--help") == 0) {
-            return write_answer("snake", arg, HELP);
+            return write_answer("snake", arg, HELP.data());
         }
         if (argc == 2 && std::strcmp(arg, "--version") == 0) {
             return write_answer("snake", arg, "snake " SNAKE_VERSION "\n");
@@ -124,24 +138,10 @@ int parse_options(int argc, char* argv[], Options& options) {
                 return usage_error("option given twice: %s", arg);
             }
             *flag = true;
-        } else if (std::strcmp(arg, "--host") == 0) {
-            if (options.host) {
-                return usage_error("option given twice: %s", arg);
+        } else if (OptionFault fault; netplay_read_option(argc, argv, i, options.net, fault)) {
+            if (fault.message != nullptr) {
+                return usage_error(fault.message, fault.argument);
             }
-            options.host = true;
-            // An optional port: the next argument when it is a number.
-            if (i + 1 < argc && argv[i + 1][0] >= '0' && argv[i + 1][0] <= '9' &&
-                !net_parse_port(argv[++i], false, options.host_port)) {
-                return usage_error("the port of --host is not 1..65535: %s", argv[i]);
-            }
-        } else if (std::strcmp(arg, "--join") == 0) {
-            if (options.join_address != nullptr) {
-                return usage_error("option given twice: %s", arg);
-            }
-            if (i + 1 == argc) {
-                return usage_error("HOST[:PORT] must follow %s", arg);
-            }
-            options.join_address = argv[++i];
         } else if (std::strcmp(arg, "--scale") == 0) {
             if (options.scale != 0) {
                 return usage_error("option given twice: %s", arg);
@@ -160,7 +160,7 @@ int parse_options(int argc, char* argv[], Options& options) {
     if (options.record_path != nullptr && options.replay_path != nullptr) {
         return usage_error("%s cannot be used together with --replay", "--record");
     }
-    if (options.host && options.join_address != nullptr) {
+    if (options.net.host && options.net.join_address != nullptr) {
         return usage_error("%s cannot be used together with --join", "--host");
     }
     if (network_game(options) && options.replay_path != nullptr) {

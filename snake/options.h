@@ -2,7 +2,7 @@
 // --version.
 #pragma once
 
-#include "net_socket.h"
+#include "netplay.h"
 
 // What the command line asks for.
 struct Options {
@@ -10,9 +10,7 @@ struct Options {
     const char* replay_path = nullptr;
     bool fast = false;
     bool mute = false;
-    bool host = false;
-    int host_port = NET_DEFAULT_PORT;
-    const char* join_address = nullptr;
+    NetplayOptions net;
     int scale = 0;  // 0: not given; LARGEST_FITTING_SCALE: max
     bool fullscreen = false;
 };
@@ -21,5 +19,6 @@ struct Options {
 bool network_game(const Options& options);
 
 // Reads the options after the program name into options; returns -1 to go on, else the exit
-// status to end with (0 after --help or --version, 1 when their answer cannot be written).
+// status to end with (0 after --help or --version, 1 when their answer cannot be written, 2
+// after saying on standard error why the command line cannot be used, and the usage).
 int parse_options(int argc, char* argv[], Options& options);
