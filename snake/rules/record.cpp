@@ -16,6 +16,7 @@
 #include "program_io.h"
 #include "state.h"
 #include "text_fields.h"
+#include "version.h"
 
 namespace {
 
