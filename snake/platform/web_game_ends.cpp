@@ -6,8 +6,8 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "graphics.h"
 #include "keys.h"
-#include "record.h"
 #include "rules.h"
 #include "state.h"
 
@@ -32,7 +32,9 @@ void tell_page_of_game_end() {
                   digest);
 }
 
-// Installed as the program starts; the program object links this file whole.
-const bool installed = (game_end_hook = tell_page_of_game_end, true);
+constexpr flow_ops TELL_THE_PAGE = {nullptr, tell_page_of_game_end};
+
+// Installed as the program starts; the program links this file whole.
+const bool installed = (flow_observer = &TELL_THE_PAGE, true);
 
 }  // namespace
