@@ -13,7 +13,8 @@ const snakePage = (() => {
 
     // Browser key numbers (KeyboardEvent.keyCode, which follows the keyboard's layout as the
     // game's letters do) of every key the game or the program uses. The page cancels the
-    // browser's own action for each, so that a key of the game does nothing else.
+    // browser's own action for each, so that a key of the game does nothing else. A layout's key
+    // file (KEY_LAYOUTS) adds the keys it binds here.
     const GAME_KEYS = {
         37: 'Left', 38: 'Up', 39: 'Right', 40: 'Down',
         65: 'A', 68: 'D', 83: 'S', 87: 'W',
@@ -35,12 +36,19 @@ const snakePage = (() => {
         Numpad6: 102, Numpad7: 103, Numpad8: 104, Numpad9: 105, NumpadMultiply: 106,
         NumpadAdd: 107, NumpadSubtract: 109, NumpadDecimal: 110, NumpadDivide: 111,
     };
-    // The keyboard layouts the page offers: each maps a key's place (KeyboardEvent.code) to the
-    // key number the game is handed. QWERTY is the game's own and maps nothing. Other layouts
-    // (AZERTY, keypad-free) join here as the game's key files define them, so that a layout is a
-    // choice on the page and not a file to read.
-    const KEY_LAYOUTS = {qwerty: {}};
-    let layout = KEY_LAYOUTS.qwerty;
+    // The keyboard layouts the page offers: the game's own key files, so that a layout is the
+    // game's key bindings and records stay the same. Each entry names a key file shipped beside
+    // the page ([label, file]); the chosen one is written into the program's file system and
+    // named with --keys. Only the game's own keys exist until the game reads key files; AZERTY
+    // and keypad-free join here then, with a choice on the page.
+    const KEY_LAYOUTS = [['QWERTY (the game\'s own)', null]];
+    const KEYS_PATH = '/keys.conf';
+    let layoutFile = null;  // the chosen layout's key file text, null for the game's own keys
+
+    // The arguments and files that give the program the chosen layout.
+    function layoutArguments() {
+        return layoutFile === null ? [[], []] : [['--keys', KEYS_PATH], [[KEYS_PATH, layoutFile]]];
+    }
 
     const canvas = document.getElementById('screen');
     const stage = document.getElementById('stage');
@@ -139,7 +147,7 @@ const snakePage = (() => {
     }
 
     function keyNumberOf(event) {
-        return layout[event.code] ?? KEYPAD_KEY_NUMBERS[event.code] ?? event.keyCode;
+        return KEYPAD_KEY_NUMBERS[event.code] ?? event.keyCode;
     }
 
     // True when the page cancels the browser's action for a key-down with keyCode.
@@ -286,7 +294,8 @@ const snakePage = (() => {
     }
 
     function playGame() {
-        startProgram(['--record', RECORD_PATH], [], 'The game', '');
+        const [args, files] = layoutArguments();
+        startProgram(['--record', RECORD_PATH, ...args], files, 'The game', '');
     }
 
     // Replays the record bytes from the program's start state; as fast as it goes with fast.
