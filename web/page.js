@@ -360,6 +360,11 @@ const snakePage = (() => {
             }
             event.target.value = '';
         });
+        // The keys go back to the game after a click, so that Space or Enter cannot press the
+        // button again.
+        for (const control of document.querySelectorAll('#buttons button, #buttons input')) {
+            control.addEventListener('click', () => canvas.focus());
+        }
         fitCanvas();
         playGame();
     }
