@@ -333,7 +333,8 @@ const snakePage = (() => {
         link.href = URL.createObjectURL(new Blob([bytes], {type: 'text/plain'}));
         link.download = 'snake.record';
         link.click();
-        URL.revokeObjectURL(link.href);
+        // Some browsers read the link only after the click has returned.
+        setTimeout(() => URL.revokeObjectURL(link.href), 1000);
     }
 
     function start() {

@@ -126,6 +126,16 @@ class Browser:
         self.call("Input.dispatchKeyEvent", type=kind, windowsVirtualKeyCode=key_code,
                   code=code, key=name, modifiers=modifiers)
 
+    def pick_file(self, selector, path):
+        """Picks path in the page's file input at selector, as a player would in its dialog."""
+        root = self.call("DOM.getDocument")["root"]["nodeId"]
+        node = self.call("DOM.querySelector", nodeId=root, selector=selector)["nodeId"]
+        self.call("DOM.setFileInputFiles", nodeId=node, files=[path])
+
+    def save_downloads_in(self, folder):
+        """Lets the page's downloads go into folder without asking."""
+        self.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=folder)
+
     def canvas_pixels(self):
         """The game canvas's pixels: 640 x 480 RGB bytes, row after row."""
         encoded = self.evaluate("""(() => {

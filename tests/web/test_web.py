@@ -263,6 +263,31 @@ class BrowserGame(unittest.TestCase):
             with open(digests) as f:
                 self.assertEqual(f.read(), page_ends)
 
+    def test_the_page_buttons_download_the_record_and_replay_a_picked_one(self):
+        self.press(F1)
+        self.browser.wait_for("document.title === 'Snake - level 0, one player'")
+        self.press(UP)
+        time.sleep(0.3)
+        with tempfile.TemporaryDirectory() as work:
+            self.browser.save_downloads_in(work)
+            self.browser.evaluate("document.getElementById('download').click()")
+            saved = os.path.join(work, "snake.record")
+            deadline = time.monotonic() + 10
+            while not os.path.exists(saved) and time.monotonic() < deadline:
+                time.sleep(0.05)
+            with open(saved) as f:
+                lines = f.read().splitlines()
+        self.assertEqual(lines[0], "snake-record 2")
+        self.assertIn("key", [line.split()[0] for line in lines])
+        # A golden record picked in the page's file dialog, fast, ends as natively.
+        golden = os.path.join(GOLDEN, "f10_title.record")
+        self.browser.evaluate("document.getElementById('fast').checked = true")
+        self.browser.pick_file("#replay-file", os.path.abspath(golden))
+        self.browser.wait_for("snakePage.state.exitStatus !== null", REPLAY_TIMEOUT_S)
+        with open(os.path.abspath(golden).replace(".record", ".digests")) as f:
+            self.assertEqual(digest_lines(self.state("gameEnds")), f.read())
+        self.assertEqual(self.state("exitStatus"), native_replay(golden)[0])
+
     def test_the_page_cancels_every_key_the_game_and_the_program_use(self):
         self.press(F1)
         self.browser.wait_for("document.title === 'Snake - level 0, one player'")
