@@ -14,6 +14,7 @@
 #include "pause.h"
 #include "program_keys.h"
 #include "record.h"
+#include "record_file.h"
 #include "rules.h"
 #include "state.h"
 

@@ -1,19 +1,12 @@
 // Recorded games.
 #include "record.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
 #include "keys.h"
-#include "program_io.h"
 #include "state.h"
 #include "text_fields.h"
 
@@ -24,67 +17,21 @@ namespace {
 constexpr const char* FORMAT_NAME = "snake-record";
 static_assert(KEY_CODE_LIMIT == 323, "the messages below name the bound");
 constexpr int LINE_LIMIT = 64;  // longer lines are damaged
-constexpr const char* NOT_A_RECORD_FILE =
-    "not a snake record (not a regular file of at most 64 MiB)";
-static_assert(RECORD_MAX_BYTES == 64L << 20, "the message above names the bound");
 
 // --- Recording -----------------------------------------------------------------------------
 
-constexpr int PATH_LIMIT = 4096;
-
-int record_fd = -1;
-char record_path[PATH_LIMIT];
+record_sink sink{};
 unsigned long record_base = 0;  // process_event_calls when recording began
 int recorded_keys = 0;
-long recorded_bytes = 0;  // the whole lines in the record
-// Which file the record is, to remove it and no other one in its place.
-dev_t record_device = 0;
-ino_t record_inode = 0;
 
 // Says why the record can take no more and stops recording; the game plays on.
 void stop_recording_because(const char* why) {
-    fprintf(stderr, "snake: %s: %s; recording stops here\n", record_path, why);
-    end_recording();
+    sink.stop(why);
 }
 
-// Appends one or more whole lines straight to the file, so that the record survives a crash up
-// to them. A write that fails or is cut short (a full disk, the file-size limit) is cut off
-// again: a line in part would make the whole record unplayable.
+// Appends one or more whole lines through the sink.
 void write_record_line(const char* line) {
-    const auto length = static_cast<long>(std::strlen(line));
-    if (recorded_bytes + length > RECORD_MAX_BYTES) {
-        stop_recording_because("the record is as long as a record can be");
-        return;
-    }
-    if (write_all(record_fd, line, static_cast<size_t>(length))) {
-        recorded_bytes += length;
-        return;
-    }
-    const int error = errno;
-    const bool cut = ftruncate(record_fd, recorded_bytes) == 0;
-    char why[160];
-    snprintf(why, sizeof why, "cannot write the record: %s%s", std::strerror(error),
-             cut ? "" : "; its last line is written in part");
-    stop_recording_because(why);
-}
-
-// Removes the file at record_path when it is still the one this run created.
-void remove_created_record() {
-    struct stat info {};
-    if (lstat(record_path, &info) == 0 && info.st_dev == record_device &&
-        info.st_ino == record_inode) {
-        unlink(record_path);
-    }
-}
-
-// Removes the record when no process_event call has come since recording began: a run that
-// ended before its first frame recorded nothing, and its file would only block the next
-// --record of that name.
-void discard_unplayed_record() {
-    if (record_fd >= 0 && process_event_calls == record_base) {
-        end_recording();
-        remove_created_record();
-    }
+    sink.append(line);
 }
 
 // The call number as the record counts it, or 0 when it is past what a record can hold.
@@ -134,19 +81,14 @@ void record_last_line(unsigned long call, const char* word) {
     }
     char line[LINE_LIMIT];
     snprintf(line, sizeof line, "%s %lu\n", word, n);
-    write_record_line(line);
-    end_recording();
+    if (sink.append(line)) {
+        sink.stop(nullptr);
+    }
 }
 
 // Appends the window close of call, the last line of the record.
 void record_close(unsigned long call) {
     record_last_line(call, "close");
-}
-
-// Says that path cannot become a record because it exists; false.
-bool refuse_existing_record(const char* path) {
-    fprintf(stderr, "snake: %s: already exists; a record never overwrites a file\n", path);
-    return false;
 }
 
 // The recorder watches whatever the key source is.
@@ -182,6 +124,7 @@ unsigned long replay_last_call = 0;  // the last call the record names
 bool replay_has_close = false;       // the record ends with its close or its leave line
 bool replay_left = false;            // with its leave line: a network game ended there
 unsigned long replay_base = 0;
+constexpr int PATH_LIMIT = 4096;
 char replay_path[PATH_LIMIT];
 
 // Checks the marks of call against the game's state, then takes the recorded keys of call into
@@ -294,35 +237,34 @@ const char* parse_event_line(const char* p, int version, RecordLine& line) {
 
 // What read_line found.
 enum class LineRead {
-    line,      // a line, ended by its newline
-    end,       // the end of the file, or a read error
-    unended,   // the last line of the file, without its newline
-    damaged,   // a line too long or holding a NUL byte
-    too_long,  // the record has grown past RECORD_MAX_BYTES while it was read
+    line,     // a line, ended by its newline
+    end,      // the end of the record
+    unended,  // the last line of the record, without its newline
+    damaged,  // a line too long or holding a NUL byte
 };
 
-long replay_bytes_read = 0;
+// The record's text, read line by line.
+struct RecordText {
+    const char* p;
+    const char* end;
+};
 
-// Reads the next line of in into line without its newline, counting its bytes against the
-// bound of a record: the file may grow while it is read, whatever its size was at the start.
-LineRead read_line(FILE* in, char (&line)[LINE_LIMIT + 2]) {
+// Reads the next line of in into line without its newline.
+LineRead read_line(RecordText& in, char (&line)[LINE_LIMIT + 2]) {
     int n = 0;
     for (;;) {
-        const int c = getc(in);
         line[n] = '\0';
-        if (c == EOF) {
-            return n == 0 || ferror(in) != 0 ? LineRead::end : LineRead::unended;
+        if (in.p == in.end) {
+            return n == 0 ? LineRead::end : LineRead::unended;
         }
-        if (++replay_bytes_read > RECORD_MAX_BYTES) {
-            return LineRead::too_long;
-        }
+        const char c = *in.p++;
         if (c == '\n') {
             return LineRead::line;
         }
         if (c == '\0' || n == LINE_LIMIT) {
             return LineRead::damaged;
         }
-        line[n++] = static_cast<char>(c);
+        line[n++] = c;
     }
 }
 
@@ -371,7 +313,7 @@ bool refuse(const char* path, long line_number, const char* why) {
 }
 
 // Checks the two header lines; false after reporting a record that is not of this format.
-bool read_header(FILE* in, const char* path) {
+bool read_header(RecordText& in, const char* path) {
     char line[LINE_LIMIT + 2];
     const LineRead first = read_line(in, line);
     const size_t name_length = std::strlen(FORMAT_NAME);
@@ -405,7 +347,7 @@ bool read_header(FILE* in, const char* path) {
 }
 
 // Reads the events after the header into the replay tables; false after reporting a fault.
-bool read_events(FILE* in, const char* path) {
+bool read_events(RecordText& in, const char* path) {
     char text[LINE_LIMIT + 2];
     long line_number = 2;
     for (;;) {
@@ -414,9 +356,6 @@ bool read_events(FILE* in, const char* path) {
             break;
         }
         ++line_number;
-        if (got == LineRead::too_long) {
-            return refuse(path, 0, NOT_A_RECORD_FILE);
-        }
         if (got == LineRead::unended && starts_event_line(text, replay_version) &&
             !replay_has_close) {
             fprintf(stderr,
@@ -456,76 +395,35 @@ bool read_events(FILE* in, const char* path) {
                                                  line.digest};
         }
     }
-    if (ferror(in) != 0) {
-        return refuse(path, 0, std::strerror(errno));
-    }
     return true;
 }
 
 }  // namespace
 
-bool begin_recording(const char* path) {
-    // O_EXCL: an existing file, or a link in its place, is never written to.
-    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        if (errno == EEXIST) {
-            refuse_existing_record(path);
-        } else {
-            fprintf(stderr, "snake: %s: cannot create the record: %s\n", path,
-                    std::strerror(errno));
-        }
-        return false;
-    }
-    struct stat info {};
-    fstat(fd, &info);
-    record_fd = fd;
-    record_device = info.st_dev;
-    record_inode = info.st_ino;
-    snprintf(record_path, sizeof record_path, "%s", path);
+bool start_recorder(const record_sink& to) {
+    sink = to;
     record_base = process_event_calls;
     recorded_keys = 0;
-    recorded_bytes = 0;
-    static bool discard_registered = false;
-    if (!discard_registered) {
-        discard_registered = atexit(discard_unplayed_record) == 0;
-    }
     char header[LINE_LIMIT + VERSION_TEXT_LIMIT];
     snprintf(header, sizeof header, "%s %d\nprogram %s\n", FORMAT_NAME, RECORD_FORMAT_VERSION,
              SNAKE_VERSION);
-    write_record_line(header);
-    if (record_fd < 0) {
-        remove_created_record();  // without its header the file is no record
+    if (!sink.append(header)) {
         return false;
     }
     key_observer = &RECORDER;
     return true;
 }
 
-void end_recording() {
+void stop_recorder() {
     key_observer = nullptr;
-    if (record_fd >= 0) {
-        close(record_fd);
-        record_fd = -1;
-    }
 }
 
-bool begin_replay(const char* path) {
-    // O_NONBLOCK: opening a FIFO must not wait for a writer; only regular files are read.
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return refuse(path, 0, std::strerror(errno));
-    }
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > RECORD_MAX_BYTES) {
-        close(fd);
-        return refuse(path, 0, NOT_A_RECORD_FILE);
-    }
-    FILE* in = fdopen(fd, "r");
-    if (in == nullptr) {
-        close(fd);
-        return refuse(path, 0, std::strerror(errno));
-    }
-    replay_bytes_read = 0;
+void record_leave(unsigned long call) {
+    record_last_line(call, "leave");
+}
+
+bool load_replay(const char* text, std::size_t length, const char* path) {
+    RecordText in{text, text + length};
     replay_key_count = 0;
     replay_cursor = 0;
     replay_mark_count = 0;
@@ -533,9 +431,7 @@ bool begin_replay(const char* path) {
     replay_last_call = 0;
     replay_has_close = false;
     replay_left = false;
-    const bool good = read_header(in, path) && read_events(in, path);
-    fclose(in);
-    if (!good) {
+    if (!read_header(in, path) || !read_events(in, path)) {
         return false;
     }
     snprintf(replay_path, sizeof replay_path, "%s", path);
@@ -547,16 +443,5 @@ bool begin_replay(const char* path) {
 void note_game_end() {
     if (game_end_hook != nullptr) {
         game_end_hook();
-    }
-}
-
-bool record_can_begin(const char* path) {
-    struct stat info {};
-    return lstat(path, &info) != 0 || refuse_existing_record(path);
-}
-
-void record_network_end(unsigned long call) {
-    if (record_fd >= 0) {
-        record_last_line(call, "leave");
     }
 }
