@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 
 #include "keys.h"
 #include "state.h"
@@ -106,18 +107,21 @@ struct RecordedMark {
     std::uint32_t call;
     std::uint64_t digest;
 };
-// Every mark line takes at least this many bytes ("call 1 " and the digest), so a record of at
-// most RECORD_MAX_BYTES holds no more marks than the table.
-constexpr long SHORTEST_MARK_LINE = 7 + DIGEST_DIGITS + 1;
-constexpr int REPLAY_MARK_SLOTS = static_cast<int>(RECORD_MAX_BYTES / SHORTEST_MARK_LINE);
+// Every line takes at least this many bytes: a key ("key 1 0") and a mark ("call 1 " and the
+// digest) with their newlines, so that a record's length bounds the tables that hold its lines.
+constexpr std::size_t SHORTEST_KEY_LINE = 8;
+constexpr std::size_t SHORTEST_MARK_LINE = 7 + DIGEST_DIGITS + 1;
 
-// The record being played, read whole before the game starts.
+// The record being played, read whole before the game starts; its tables are sized from the
+// record's length when it is read.
 int replay_version = 0;
 char replay_program[LINE_LIMIT + 2];  // the version of the program that made it
-RecordedKey replay_keys[RECORD_MAX_KEYS];
+std::unique_ptr<RecordedKey[]> replay_keys;
+int replay_key_slots = 0;
 int replay_key_count = 0;
 int replay_cursor = 0;
-RecordedMark replay_marks[REPLAY_MARK_SLOTS];
+std::unique_ptr<RecordedMark[]> replay_marks;
+int replay_mark_slots = 0;
 int replay_mark_count = 0;
 int replay_mark_cursor = 0;
 unsigned long replay_last_call = 0;  // the last call the record names
@@ -382,13 +386,13 @@ bool read_events(RecordText& in, const char* path) {
             replay_has_close = true;
             replay_left = line.kind == LineKind::leave;
         } else if (line.kind == LineKind::key) {
-            if (replay_key_count == RECORD_MAX_KEYS) {
+            if (replay_key_count == replay_key_slots) {
                 return refuse(path, line_number, "the record holds more keys than a record can");
             }
             replay_keys[replay_key_count++] = {static_cast<std::uint32_t>(line.call),
                                                static_cast<std::uint16_t>(line.code)};
         } else if (replay_version >= 2) {
-            if (replay_mark_count == REPLAY_MARK_SLOTS) {
+            if (replay_mark_count == replay_mark_slots) {
                 return refuse(path, line_number, "the record holds more marks than a record can");
             }
             replay_marks[replay_mark_count++] = {static_cast<std::uint32_t>(line.call),
@@ -424,6 +428,14 @@ void record_leave(unsigned long call) {
 
 bool load_replay(const char* text, std::size_t length, const char* path) {
     RecordText in{text, text + length};
+    // The only allocation of a replay, before the game starts.
+    const std::size_t key_slots = length / SHORTEST_KEY_LINE;
+    replay_key_slots = key_slots < RECORD_MAX_KEYS ? static_cast<int>(key_slots) : RECORD_MAX_KEYS;
+    replay_keys =
+        std::make_unique_for_overwrite<RecordedKey[]>(static_cast<std::size_t>(replay_key_slots));
+    replay_mark_slots = static_cast<int>(length / SHORTEST_MARK_LINE);
+    replay_marks =
+        std::make_unique_for_overwrite<RecordedMark[]>(static_cast<std::size_t>(replay_mark_slots));
     replay_key_count = 0;
     replay_cursor = 0;
     replay_mark_count = 0;
