@@ -138,10 +138,19 @@ char replay_path[PATH_LIMIT];
 // it are sure to be whole in the record.
 int replay_call_started(unsigned long call) {
     const unsigned long n = call - replay_base;
+    bool digest_taken = false;  // the digest of this call's state, once for all its marks
+    std::uint64_t digest = 0;
     for (; replay_mark_cursor < replay_mark_count && replay_marks[replay_mark_cursor].call <= n;
          ++replay_mark_cursor) {
         const RecordedMark& mark = replay_marks[replay_mark_cursor];
-        if (mark.call == n && mark.digest != game_state_digest()) {
+        if (mark.call != n) {
+            continue;
+        }
+        if (!digest_taken) {
+            digest = game_state_digest();
+            digest_taken = true;
+        }
+        if (mark.digest != digest) {
             fprintf(stderr,
                     "snake: %s: call %lu: the game went out of step with the record (recorded by "
                     "snake %s, this is snake %s)\n",
