@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 
 #include "keys.h"
@@ -16,8 +17,55 @@ void (*game_end_hook)() = nullptr;
 namespace {
 
 constexpr const char* FORMAT_NAME = "snake-record";
-static_assert(KEY_CODE_LIMIT == 323, "the messages below name the bound");
+constexpr const char* PROGRAM_WORD = "program";
 constexpr int LINE_LIMIT = 64;  // longer lines are damaged
+
+// --- The event lines -----------------------------------------------------------------------
+
+constexpr TextField CALL{FieldKind::number, "CALL", "the call number", 1, RECORD_MAX_CALL};
+constexpr TextField CODE{.kind = FieldKind::number,
+                         .name = "CODE",
+                         .what = "the key code",
+                         .min = 0,
+                         .max = KEY_CODE_LIMIT - 1,
+                         .missing = FieldFault::shape};
+constexpr TextField DIGEST{.kind = FieldKind::digest,
+                           .name = "DIGEST",
+                           .what = "",
+                           .fault = FieldFault::shape,
+                           .missing = FieldFault::shape};
+
+// What one line of a record says: the index of its form in the grammar of its version.
+enum class LineKind { key, call, close, leave };
+
+constexpr const char* DAMAGED = "damaged line: ";
+// Version 1 marks carry no digest and know no leave line.
+constexpr LineForm VERSION_1_LINES[] = {
+    {"key", DAMAGED, {&CALL, &CODE}},
+    {"call", DAMAGED, {&CALL}},
+    {"close", DAMAGED, {&CALL}},
+};
+constexpr LineForm LINES[] = {
+    {"key", DAMAGED, {&CALL, &CODE}},
+    {"call", DAMAGED, {&CALL, &DIGEST}},
+    {"close", DAMAGED, {&CALL}},
+    {"leave", DAMAGED, {&CALL}},
+};
+constexpr TextGrammar VERSION_1_GRAMMAR = {
+    VERSION_1_LINES, static_cast<int>(std::size(VERSION_1_LINES)), DAMAGED, true,
+    nullptr,         "damaged line: unexpected text at its end",
+};
+constexpr TextGrammar GRAMMAR = {
+    LINES,   static_cast<int>(std::size(LINES)),         DAMAGED, true,
+    nullptr, "damaged line: unexpected text at its end",
+};
+
+// Writes the line of kind of the current format with values into out, as long as its lines can
+// be.
+void format_record_line(LineKind kind, std::initializer_list<FieldValue> values,
+                        char (&out)[LINE_LIMIT]) {
+    format_text_line(LINES[static_cast<int>(kind)], values.begin(), out, sizeof out);
+}
 
 // --- Recording -----------------------------------------------------------------------------
 
@@ -51,7 +99,7 @@ int record_call_started(unsigned long call) {
     const unsigned long n = recorded_call(call);
     if (n != 0 && n % RECORD_MARK_CALLS == 0) {
         char line[LINE_LIMIT];
-        snprintf(line, sizeof line, "call %lu %016" PRIx64 "\n", n, game_state_digest());
+        format_record_line(LineKind::call, {{.number = n}, {.digest = game_state_digest()}}, line);
         write_record_line(line);
     }
     return RUN_GOES_ON;
@@ -69,19 +117,21 @@ void record_key(unsigned long call, int k) {
         return;
     }
     ++recorded_keys;
+    const int code = k >= 0 && k < KEY_CODE_LIMIT ? k : KEY_UNKNOWN;
     char line[LINE_LIMIT];
-    snprintf(line, sizeof line, "key %lu %d\n", n, k >= 0 && k < KEY_CODE_LIMIT ? k : KEY_UNKNOWN);
+    format_record_line(LineKind::key, {{.number = n}, {.number = static_cast<unsigned long>(code)}},
+                       line);
     write_record_line(line);
 }
 
-// Appends the last line of the record, word and call, and stops recording.
-void record_last_line(unsigned long call, const char* word) {
+// Appends the last line of the record, a close or a leave of call, and stops recording.
+void record_last_line(unsigned long call, LineKind kind) {
     const unsigned long n = recorded_call(call);
     if (n == 0) {
         return;
     }
     char line[LINE_LIMIT];
-    snprintf(line, sizeof line, "%s %lu\n", word, n);
+    format_record_line(kind, {{.number = n}}, line);
     if (sink.append(line)) {
         sink.stop(nullptr);
     }
@@ -89,7 +139,7 @@ void record_last_line(unsigned long call, const char* word) {
 
 // Appends the window close of call, the last line of the record.
 void record_close(unsigned long call) {
-    record_last_line(call, "close");
+    record_last_line(call, LineKind::close);
 }
 
 // The recorder watches whatever the key source is.
@@ -183,7 +233,6 @@ int replay_call_started(unsigned long call) {
 constexpr key_ops REPLAY = {replay_call_started, nullptr, nullptr};
 
 // What one line of a record says.
-enum class LineKind { key, call, close, leave };
 struct RecordLine {
     LineKind kind;
     unsigned long call;
@@ -191,60 +240,22 @@ struct RecordLine {
     std::uint64_t digest;  // of a mark in a version 2 record
 };
 
-// Skips word and the single space after it; false if p does not start with both.
-bool read_word(const char*& p, const char* word) {
-    const size_t n = std::strlen(word);
-    if (std::strncmp(p, word, n) != 0 || p[n] != ' ') {
-        return false;
-    }
-    p += n + 1;
-    return true;
-}
+// What parse_event_line said of the line it was given last.
+FaultText why_text;
 
 // Parses one event line of a record of version, its newline already removed; returns the
 // problem, or null.
 const char* parse_event_line(const char* p, int version, RecordLine& line) {
-    const bool marks_digests = version >= 2;
-    if (read_word(p, "key")) {
-        line.kind = LineKind::key;
-    } else if (read_word(p, "call")) {
-        line.kind = LineKind::call;
-    } else if (read_word(p, "close")) {
-        line.kind = LineKind::close;
-    } else if (marks_digests && read_word(p, "leave")) {
-        line.kind = LineKind::leave;
-    } else {
-        return marks_digests
-                   ? "damaged line: 'key CALL CODE', 'call CALL DIGEST', 'close CALL' or "
-                     "'leave CALL' was expected"
-                   : "damaged line: 'key CALL CODE', 'call CALL' or 'close CALL' was expected";
+    ParsedLine parsed;
+    if (const char* why = parse_text_line(version >= 2 ? GRAMMAR : VERSION_1_GRAMMAR, p,
+                                          std::strlen(p), parsed, why_text);
+        why != nullptr) {
+        return why;
     }
-    const char* const end = p + std::strlen(p);
-    unsigned long call = 0;
-    if (!read_decimal(p, end, RECORD_MAX_CALL, call) || call == 0) {
-        return "the call number is not 1..4294967295";
-    }
-    unsigned long code = 0;
-    if (line.kind == LineKind::key) {
-        if (*p++ != ' ') {
-            return "damaged line: 'key CALL CODE' was expected";
-        }
-        if (!read_decimal(p, end, KEY_CODE_LIMIT - 1, code)) {
-            return "the key code is not 0..322";
-        }
-    }
-    std::uint64_t digest = 0;
-    if (line.kind == LineKind::call && marks_digests) {
-        if (*p++ != ' ' || !read_digest(p, end, digest)) {
-            return "damaged line: 'call CALL DIGEST' was expected, DIGEST 16 hexadecimal digits";
-        }
-    }
-    if (*p != '\0') {
-        return "damaged line: unexpected text at its end";
-    }
-    line.call = call;
-    line.code = static_cast<int>(code);
-    line.digest = digest;
+    line.kind = static_cast<LineKind>(parsed.form);
+    line.call = parsed.values[0].number;
+    line.code = line.kind == LineKind::key ? static_cast<int>(parsed.values[1].number) : 0;
+    line.digest = line.kind == LineKind::call ? parsed.values[1].digest : 0;
     return nullptr;
 }
 
@@ -285,8 +296,11 @@ LineRead read_line(RecordText& in, char (&line)[LINE_LIMIT + 2]) {
 // version: the record was cut short while that line was written. Completing a number ("0",
 // " 0") or a mark's digest (zeros) only extends text, so a completion that parses proves it.
 bool starts_event_line(const char* text, int version) {
+    // The words of every version's lines, each with its space.
     const size_t n = std::strlen(text);
-    for (const char* word : {"key ", "call ", "close ", "leave "}) {
+    for (const LineForm& form : LINES) {
+        char word[LINE_LIMIT];
+        snprintf(word, sizeof word, "%s ", form.word);
         if (std::strncmp(text, word, n) == 0) {
             return true;
         }
@@ -346,15 +360,17 @@ bool read_header(RecordText& in, const char* path) {
         return refuse(path, 1, why);
     }
     replay_version = static_cast<int>(version);
-    if (read_line(in, line) != LineRead::line || std::strncmp(line, "program ", 8) != 0 ||
-        !is_version_text(line + 8, std::strlen(line + 8))) {
+    const size_t word = std::strlen(PROGRAM_WORD);
+    const char* const program = line + word + 1;
+    if (read_line(in, line) != LineRead::line || std::strncmp(line, PROGRAM_WORD, word) != 0 ||
+        line[word] != ' ' || !is_version_text(program, std::strlen(program))) {
         return refuse(path, 2, "damaged line: 'program VERSION' was expected");
     }
-    snprintf(replay_program, sizeof replay_program, "%s", line + 8);
-    if (std::strcmp(line + 8, SNAKE_VERSION) != 0) {
+    snprintf(replay_program, sizeof replay_program, "%s", program);
+    if (std::strcmp(program, SNAKE_VERSION) != 0) {
         fprintf(stderr,
                 "snake: %s: recorded by snake %s, this is snake %s: the replay may diverge\n", path,
-                line + 8, SNAKE_VERSION);
+                program, SNAKE_VERSION);
     }
     return true;
 }
@@ -418,8 +434,8 @@ bool start_recorder(const record_sink& to) {
     record_base = process_event_calls;
     recorded_keys = 0;
     char header[LINE_LIMIT + VERSION_TEXT_LIMIT];
-    snprintf(header, sizeof header, "%s %d\nprogram %s\n", FORMAT_NAME, RECORD_FORMAT_VERSION,
-             SNAKE_VERSION);
+    snprintf(header, sizeof header, "%s %d\n%s %s\n", FORMAT_NAME, RECORD_FORMAT_VERSION,
+             PROGRAM_WORD, SNAKE_VERSION);
     if (!sink.append(header)) {
         return false;
     }
@@ -432,7 +448,7 @@ void stop_recorder() {
 }
 
 void record_leave(unsigned long call) {
-    record_last_line(call, "leave");
+    record_last_line(call, LineKind::leave);
 }
 
 bool load_replay(const char* text, std::size_t length, const char* path) {
