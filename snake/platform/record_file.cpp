@@ -18,9 +18,7 @@
 
 namespace {
 
-constexpr const char* NOT_A_RECORD_FILE =
-    "not a snake record (not a regular file of at most 64 MiB)";
-static_assert(RECORD_MAX_BYTES == 64L << 20, "the message above names the bound");
+static_assert(RECORD_MAX_BYTES % (1L << 20) == 0, "the bound is told in MiB");
 
 // --- Recording -----------------------------------------------------------------------------
 
@@ -97,6 +95,13 @@ bool refuse_existing_record(const char* path) {
 // Reports a record file that cannot be read and returns false.
 bool refuse(const char* path, const char* why) {
     fprintf(stderr, "snake: %s: %s\n", path, why);
+    return false;
+}
+
+// Reports a file that is no record because of what it is or its size, and returns false.
+bool refuse_file(const char* path) {
+    fprintf(stderr, "snake: %s: not a snake record (not a regular file of at most %ld MiB)\n", path,
+            RECORD_MAX_BYTES >> 20);
     return false;
 }
 
@@ -185,7 +190,7 @@ bool begin_replay(const char* path) {
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > RECORD_MAX_BYTES) {
         close(fd);
-        return refuse(path, NOT_A_RECORD_FILE);
+        return refuse_file(path);
     }
     FILE* in = fdopen(fd, "r");
     if (in == nullptr) {
@@ -201,7 +206,7 @@ bool begin_replay(const char* path) {
         return refuse(path, std::strerror(error));
     }
     if (length > RECORD_MAX_BYTES) {
-        return refuse(path, NOT_A_RECORD_FILE);
+        return refuse_file(path);
     }
     return load_replay(text.get(), static_cast<std::size_t>(length), path);
 }
