@@ -8,17 +8,17 @@
 #include <cstdlib>
 
 #include "caption.h"
+#include "event_pump.h"
+#include "events.h"
+#include "key_bindings.h"
 #include "keys.h"
 #include "net_session.h"
 #include "pacing.h"
 #include "pause.h"
-#include "program_keys.h"
 #include "record.h"
 #include "record_file.h"
 #include "rules.h"
 #include "state.h"
-
-static_assert(NET_PAUSE_CODE == KEY_PAUSE, "a scheduled pause travels as the Pause key");
 
 namespace {
 
@@ -45,28 +45,13 @@ struct Stats {
 };
 Stats stats;
 
-// Player 1's keys and the player 2 keys that act alike.
-struct KeyPair {
-    int player_1;
-    int player_2;
-};
-constexpr KeyPair KEY_PAIRS[] = {
-    {KEY_UP, KEY_W},      {KEY_DOWN, KEY_S},     {KEY_LEFT, KEY_A}, {KEY_RIGHT, KEY_D},
-    {KEY_KP_PLUS, KEY_3}, {KEY_KP_MINUS, KEY_2}, {KEY_KP9, KEY_1},
-};
-
 // The key that k stands for on this side: the host plays player 1 and the joining side player 2,
-// each with the arrows and keypad keys or with W A S D and 3 2 1.
+// so a key of the other player's is sent as this side's key of the same action.
 int own_player_key(int k) {
-    for (const KeyPair& pair : KEY_PAIRS) {
-        if (session.side == NetSide::join && k == pair.player_1) {
-            return pair.player_2;
-        }
-        if (session.side == NetSide::host && k == pair.player_2) {
-            return pair.player_1;
-        }
-    }
-    return k;
+    const int own = session.side == NetSide::host ? QUEUE_PLAYER_1 : QUEUE_PLAYER_2;
+    const int other = session.side == NetSide::host ? QUEUE_PLAYER_2 : QUEUE_PLAYER_1;
+    const KeyAction action = key_action(other, k);
+    return action != KeyAction::none ? game_key_for_action(own, action) : k;
 }
 
 void report_stats() {
@@ -94,11 +79,18 @@ void session_pause_key() {
     }
 }
 
+void end_session(unsigned long call);
+
 // Keeps the session going while paused: keep-alives out, the other side's messages in. False
-// when the other side went on or the session ended.
+// when the other side went on or the session ended; a session that ended is ended in the call
+// that paused, before its frame.
 bool session_serve_pause(int wait_ms) {
     net_wait(session, wait_ms);
     net_poll(session, net_now_ms());
+    if (session.state == NetState::closed) {
+        end_session(process_event_calls);
+        return false;
+    }
     return session.state == NetState::running && !net_resume_came(session);
 }
 
@@ -154,14 +146,14 @@ void hold_back_once(std::uint64_t waited) {
     }
 }
 
-// Waits until the other side's keys for the current call are here, reading the other side all
-// the while. Returns early when the window is closed: process_event then ends the program.
+// Waits until the other side's keys for the current call are here, reading the other side and
+// the event pump all the while, so that M, F11 and Ctrl+Q act; this player's keys wait in the
+// pump for the call, which can send them. Returns early when the window is closed:
+// process_event then ends the program.
 void wait_for_other_side() {
     const std::uint64_t start = net_now_ms();
     while (session.state == NetState::running && !net_call_ready(session)) {
-        SDL_PumpEvents();
-        SDL_Event event;
-        if (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_QUITMASK) > 0) {
+        if (!pump_while_waiting()) {
             return;
         }
         net_wait(session, WAIT_SLICE_MS);
@@ -188,8 +180,9 @@ void report_refusal() {
     }
 }
 
-// Feeds the keys of a call: the scheduled pause pauses the game (once in a call, however many
-// came); every other key goes into the queues.
+// Feeds the keys of a call: the scheduled pause asks for a pause of the game (once in a call,
+// however many came), which the frame loop serves after the call; every other key goes into the
+// queues.
 void feed_keys(unsigned long call, const int* keys, int count) {
     bool paused_in_call = false;
     for (int k = 0; k < count; ++k) {
@@ -249,7 +242,8 @@ void session_window_closed(unsigned long) {
     net_leave(session);
 }
 
-constexpr key_ops SESSION_KEYS = {session_call_started, session_key_down, session_window_closed};
+constexpr key_ops SESSION_KEYS = {session_call_started, session_key_down, session_window_closed,
+                                  false};
 
 void read_test_fault() {
     if (const char* text = std::getenv("SNAKE_TEST_NET_FAULT"); text != nullptr) {

@@ -12,8 +12,6 @@
 #include "state.h"
 #include "text_fields.h"
 
-void (*game_end_hook)() = nullptr;
-
 namespace {
 
 constexpr const char* FORMAT_NAME = "snake-record";
@@ -143,7 +141,7 @@ void record_close(unsigned long call) {
 }
 
 // The recorder watches whatever the key source is.
-constexpr key_ops RECORDER = {record_call_started, record_key, record_close};
+constexpr key_ops RECORDER = {record_call_started, record_key, record_close, false};
 
 // --- Replay --------------------------------------------------------------------------------
 
@@ -230,7 +228,7 @@ int replay_call_started(unsigned long call) {
 }
 
 // A replay is the key source; it has no key_down, so real key-downs are dropped.
-constexpr key_ops REPLAY = {replay_call_started, nullptr, nullptr};
+constexpr key_ops REPLAY = {replay_call_started, nullptr, nullptr, false};
 
 // What one line of a record says.
 struct RecordLine {
@@ -475,10 +473,4 @@ bool load_replay(const char* text, std::size_t length, const char* path) {
     replay_base = process_event_calls;
     key_source = &REPLAY;
     return true;
-}
-
-void note_game_end() {
-    if (game_end_hook != nullptr) {
-        game_end_hook();
-    }
 }

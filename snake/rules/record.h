@@ -57,9 +57,3 @@ void record_leave(unsigned long call);
 // status 1, as the recorded run did. On a record that cannot be played says why on standard
 // error, naming the file and line, and returns false.
 bool load_replay(const char* text, std::size_t length, const char* path);
-
-// Called by the game flow at the end of every game, before the snakes are cleared away.
-void note_game_end();
-
-// Told of the end of every game through note_game_end. Null: nothing.
-extern void (*game_end_hook)();
