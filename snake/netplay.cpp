@@ -5,7 +5,7 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 
 #include "caption.h"
 #include "event_pump.h"
@@ -17,22 +17,20 @@
 #include "pause.h"
 #include "record.h"
 #include "record_file.h"
-#include "rules.h"
 #include "state.h"
 
 namespace {
 
 constexpr int WAIT_SLICE_MS = 2;
-constexpr std::uint64_t FRAME_MS = 1000 / NET_CALLS_PER_SECOND;
+constexpr std::uint64_t FRAME_MS = 1000 / FRAMES_PER_SECOND;
 // The figures of a session leave out its first second, while the joining side opens its window.
-constexpr unsigned long STATS_FROM_CALL = NET_CALLS_PER_SECOND;
+constexpr unsigned long STATS_FROM_CALL = FRAMES_PER_SECOND;
 
 NetSession session;
 const char* session_record_path = nullptr;
 char peer_name[NET_WHY_LIMIT];
 int host_port = 0;
 unsigned long session_base = 0;  // process_event_calls when the session began
-unsigned long fault_call = 0;    // SNAKE_TEST_NET_FAULT: this side's state changes at that call
 
 // What a session cost, reported when it ends.
 struct Stats {
@@ -140,7 +138,7 @@ void hold_back_once(std::uint64_t waited) {
     }
     stats.centred = true;
     const long slack_ms =
-        (session.delay - 1) * 1000L / NET_CALLS_PER_SECOND - (session.round_trip_ms + 1) / 2;
+        (session.delay - 1) * 1000L / FRAMES_PER_SECOND - (session.round_trip_ms + 1) / 2;
     if (slack_ms > 0) {
         SDL_Delay(static_cast<Uint32>(slack_ms));
     }
@@ -207,9 +205,6 @@ int session_call_started(unsigned long call) {
     }
     if (session.state == NetState::running) {
         const unsigned long n = call - session_base;
-        if (n == fault_call) {
-            next_rand ^= 1;  // a fault only tests make: this side's game goes its own way
-        }
         net_begin_call(session, n, n % NET_DIGEST_CALLS == 0 ? game_state_digest() : 0, now);
         net_poll(session, now);
         wait_for_other_side();
@@ -245,16 +240,39 @@ void session_window_closed(unsigned long) {
 constexpr key_ops SESSION_KEYS = {session_call_started, session_key_down, session_window_closed,
                                   false};
 
-void read_test_fault() {
-    if (const char* text = std::getenv("SNAKE_TEST_NET_FAULT"); text != nullptr) {
-        fault_call = std::strtoul(text, nullptr, 10);
-    }
-}
-
 }  // namespace
 
+bool netplay_read_option(int argc, char* argv[], int& i, NetplayOptions& options,
+                         OptionFault& fault) {
+    const char* arg = argv[i];
+    if (std::strcmp(arg, "--host") == 0) {
+        if (options.host) {
+            fault = {"option given twice: %s", arg};
+            return true;
+        }
+        options.host = true;
+        options.host_port = NET_DEFAULT_PORT;
+        // An optional port: the next argument when it is a number.
+        if (i + 1 < argc && argv[i + 1][0] >= '0' && argv[i + 1][0] <= '9' &&
+            !net_parse_port(argv[++i], false, options.host_port)) {
+            fault = {"the port of --host is not 1..65535: %s", argv[i]};
+        }
+        return true;
+    }
+    if (std::strcmp(arg, "--join") == 0) {
+        if (options.join_address != nullptr) {
+            fault = {"option given twice: %s", arg};
+        } else if (i + 1 == argc) {
+            fault = {"HOST[:PORT] must follow %s", arg};
+        } else {
+            options.join_address = argv[++i];
+        }
+        return true;
+    }
+    return false;
+}
+
 int netplay_host(int port, const char* record_path) {
-    read_test_fault();
     if (!net_host(session, port, net_now_ms())) {
         fprintf(stderr, "snake: %s\n", session.why);
         return 1;
@@ -270,7 +288,6 @@ int netplay_host(int port, const char* record_path) {
 }
 
 int netplay_join(const char* address, const char* record_path) {
-    read_test_fault();
     char host[NET_WHY_LIMIT];
     int port = 0;
     if (!net_split_address(address, host, port)) {

@@ -11,6 +11,7 @@
 #include "keys.h"
 #include "state.h"
 #include "text_fields.h"
+#include "version.h"
 
 namespace {
 

@@ -26,6 +26,7 @@
 #include "record.h"
 #include "replay_support.h"
 #include "state.h"
+#include "version.h"
 
 namespace {
 

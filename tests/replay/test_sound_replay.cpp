@@ -30,6 +30,7 @@
 #include "replay_support.h"
 #include "sound.h"
 #include "sound_synth.h"
+#include "version.h"
 
 extern char** environ;
 
