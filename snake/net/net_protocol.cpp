@@ -46,10 +46,12 @@ constexpr LineForm MESSAGES[] = {
 static_assert(std::size(MESSAGES) == static_cast<std::size_t>(NetKind::bye) + 1,
               "a row for each kind of message");
 
-constexpr TextGrammar GRAMMAR = {
-    MESSAGES, static_cast<int>(std::size(MESSAGES)), "unknown message",
-    false,    "a message lacks its fields",          "a message has unexpected text at its end",
-};
+constexpr TextGrammar GRAMMAR = {.forms = MESSAGES,
+                                 .form_count = static_cast<int>(std::size(MESSAGES)),
+                                 .unknown = "unknown message",
+                                 .list_shapes = false,
+                                 .no_fields = "a message lacks its fields",
+                                 .trailing = "a message has unexpected text at its end"};
 
 // What net_parse says of the line it was given last.
 FaultText why_text;

@@ -1,7 +1,7 @@
-// Recorded games.
+// Recorded games: the record's lines as a grammar table, the recorder that writes them
+// through a sink, and the replay of a record read whole.
 #include "record.h"
 
-#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -50,14 +50,20 @@ constexpr LineForm LINES[] = {
     {"close", DAMAGED, {&CALL}},
     {"leave", DAMAGED, {&CALL}},
 };
+// A line of no known word, or a word without its space, lists the shapes of every line.
 constexpr TextGrammar VERSION_1_GRAMMAR = {
-    VERSION_1_LINES, static_cast<int>(std::size(VERSION_1_LINES)), DAMAGED, true,
-    nullptr,         "damaged line: unexpected text at its end",
-};
-constexpr TextGrammar GRAMMAR = {
-    LINES,   static_cast<int>(std::size(LINES)),         DAMAGED, true,
-    nullptr, "damaged line: unexpected text at its end",
-};
+    .forms = VERSION_1_LINES,
+    .form_count = static_cast<int>(std::size(VERSION_1_LINES)),
+    .unknown = DAMAGED,
+    .list_shapes = true,
+    .no_fields = nullptr,
+    .trailing = "damaged line: unexpected text at its end"};
+constexpr TextGrammar GRAMMAR = {.forms = LINES,
+                                 .form_count = static_cast<int>(std::size(LINES)),
+                                 .unknown = DAMAGED,
+                                 .list_shapes = true,
+                                 .no_fields = nullptr,
+                                 .trailing = "damaged line: unexpected text at its end"};
 
 // Writes the line of kind of the current format with values into out, as long as its lines can
 // be.

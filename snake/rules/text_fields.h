@@ -110,7 +110,15 @@ inline bool token_is(const char* token, std::size_t length, const char* word) {
 // A grammar is a table of line forms. A line is a form's word and then each of its fields after
 // a single space; its values parse into a ParsedLine and are written back from one. The
 // faults of a line are made from the same table: the words, the names of the fields in the
-// shape of a line ("key CALL CODE"), what each field is and its bounds.
+// shape of a line ("key CALL CODE"), what each field is and its bounds. A new kind of line is
+// one more row; a new bound is changed in its field only. For instance:
+//   constexpr TextField CALL{FieldKind::number, "CALL", "the call number", 1, 4294967295UL};
+//   constexpr TextField CODE{FieldKind::number, "CODE", "key: the key code", 0, 322};
+//   constexpr LineForm FORMS[] = {{"key", "", {&CALL, &CODE}}, {"bye", "", {}}};
+//   constexpr TextGrammar GRAMMAR = {FORMS, 2, "unknown message", false, "no fields", "more"};
+// parse_text_line(GRAMMAR, "key 5 323", 9, line, why) says "key: the key code is not 0..322";
+// format_text_line(FORMS[0], line.values, out, size) writes "key 5 273\n" back. The lines are
+// text, but nothing here needs a newline: a datagram of one line parses the same way.
 
 enum class FieldKind : std::uint8_t {
     number,   // a decimal number of min..max, without leading zeros (see read_decimal)
