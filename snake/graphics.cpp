@@ -19,6 +19,7 @@
 #include "presentation.h"
 #include "program_io.h"
 #include "record.h"
+#include "record_file.h"
 #include "render.h"
 #include "rules.h"
 #include "shutdown.h"
