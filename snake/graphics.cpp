@@ -22,6 +22,7 @@
 #include "rules.h"
 #include "shutdown.h"
 #include "sound.h"
+#include "tally.h"
 #include "tiles.h"
 #include "window.h"
 #include "window_icon.h"
@@ -258,7 +259,9 @@ bool play_frame(int players) {
     process_event();
     const bool ended = play_frame_rules(players);
     drawScreen(screen);
-    play_sound_events(take_game_events());
+    const GameEventList events = take_game_events();
+    note_round_events(events);
+    play_sound_events(events);
     return ended;
 }
 
@@ -320,6 +323,8 @@ void play_games(int players) {
         pause_offered = true;
         playSnake(players);
         pause_offered = false;
+        count_round_end(players);
+        show_caption();
         note_game_end();
         clear_snakes(players);
     }

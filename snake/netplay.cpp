@@ -16,6 +16,7 @@
 #include "record.h"
 #include "rules.h"
 #include "state.h"
+#include "tally.h"
 
 static_assert(NET_PAUSE_CODE == KEY_PAUSE, "a scheduled pause travels as the Pause key");
 
@@ -110,6 +111,7 @@ void begin_session(unsigned long call) {
     }
     session_base = call;
     pause_link = &SESSION_PAUSE;
+    reset_match_tally();
     stats = {};
     stats.began_ms = net_now_ms();
     char state[NET_WHY_LIMIT + 16];

@@ -1,16 +1,21 @@
 // Pausing a game.
 //
-// The pause loop runs inside the process_event call that took the pause key, so no frame runs
-// and no further call is counted while it lasts: a record's call numbers stay those of the game.
+// The pause loop runs inside the process_event call that took the pause key (or the help key),
+// so no frame runs and no further call is counted while it lasts: a record's call numbers stay
+// those of the game.
 #include "pause.h"
 
-#include <cstring>
+#include <cstdio>
 
 #include "caption.h"
 #include "events.h"
+#include "help_screen.h"
 #include "keys.h"
+#include "overlays.h"
 #include "program_keys.h"
 #include "render.h"
+#include "rules.h"
+#include "tally.h"
 #include "tiles.h"
 
 bool pause_offered = false;
@@ -21,6 +26,7 @@ namespace {
 constexpr int SERVE_MS = 20;
 
 bool paused = false;
+bool holding = false;  // true while run_hold_loop runs
 
 // The next event of the pause into event; false when there is none yet. In a network game the
 // session is served between events, and may end the pause; otherwise this sleeps until one.
@@ -41,14 +47,37 @@ bool next_pause_event(SDL_Event& event) {
     return true;
 }
 
-// Waits, sleeping, for the events of the pause until the pause key ends it. Other keys are
-// dropped; a window close ends the program as at any other time.
-void run_pause_loop() {
-    paused = true;
-    caption_facts.paused = true;
-    show_caption();
-    draw_pause_picture();
-    while (paused) {
+// True while the program is held: paused, or showing the help outside a network game.
+bool held() {
+    return paused || (help_shown() && pause_link == nullptr);
+}
+
+// Shows the picture of the hold: the PAUSED box while paused, else the map; the help and the
+// sign over either.
+void draw_hold_picture() {
+    if (paused) {
+        draw_pause_picture();
+    } else {
+        drawScreen(screen);
+    }
+}
+
+// The caption says "paused" while the pause lasts.
+void show_pause_in_caption() {
+    if (caption_facts.paused != paused) {
+        caption_facts.paused = paused;
+        show_caption();
+    }
+}
+
+// Waits, sleeping, for the events of the hold until neither the pause nor the help holds the
+// program. Keys other than the program's are dropped (one closes the help when it is shown); a
+// window close ends the program as at any other time.
+void run_hold_loop() {
+    holding = true;
+    show_pause_in_caption();
+    draw_hold_picture();
+    while (held()) {
         SDL_Event event;
         if (!next_pause_event(event)) {
             continue;
@@ -58,12 +87,13 @@ void run_pause_loop() {
         }
         const bool redraw = event.type == SDL_VIDEOEXPOSE ||
                             (event.type == SDL_KEYDOWN && take_program_key(event.key.keysym));
-        if (redraw && paused) {
-            draw_pause_picture();
+        if (redraw && held()) {
+            show_pause_in_caption();
+            draw_hold_picture();
         }
     }
-    caption_facts.paused = false;
-    show_caption();
+    holding = false;
+    show_pause_in_caption();
 }
 
 }  // namespace
@@ -76,7 +106,16 @@ void toggle_pause() {
     if (paused) {
         paused = false;
     } else if (pause_offered) {
-        run_pause_loop();
+        paused = true;
+        if (!holding) {
+            run_hold_loop();
+        }
+    }
+}
+
+void hold_for_help() {
+    if (!holding) {
+        run_hold_loop();
     }
 }
 
@@ -99,14 +138,17 @@ void note_window_activity(const SDL_ActiveEvent& activity) {
 
 void draw_pause_picture() {
     paint_map(screen);
-    const int length = static_cast<int>(std::strlen(PAUSE_TEXT));
-    for (int x = PAUSE_TEXT_X - 1; x <= PAUSE_TEXT_X + length; ++x) {
-        for (int y = PAUSE_TEXT_Y - 1; y <= PAUSE_TEXT_Y + 1; ++y) {
-            blit_tile(screen, TILE_TYPE_EMPTY, x, y);
-        }
-    }
-    for (int k = 0; k < length; ++k) {
-        blit_tile(screen, tile_for_char(PAUSE_TEXT[k]), PAUSE_TEXT_X + k, PAUSE_TEXT_Y);
-    }
+    draw_pause_box(screen);
+    draw_overlays(screen);
     SDL_Flip(screen);
+}
+
+void draw_pause_box(SDL_Surface* surface) {
+    blit_framed_box(surface, PAUSE_BOX_LEFT, PAUSE_BOX_TOP, PAUSE_BOX_RIGHT, PAUSE_BOX_BOTTOM);
+    blit_text(surface, PAUSE_TEXT, PAUSE_TEXT_X, PAUSE_TEXT_Y);
+    char line[MAP_WIDTH + 1];
+    snprintf(line, sizeof line, "LEVEL %d", game_level);
+    blit_centred_text(surface, line, PAUSE_BOX_LEFT + 1, PAUSE_BOX_RIGHT - 1, PAUSE_TEXT_Y + 2);
+    format_match_tally(match_tally, line, sizeof line);
+    blit_centred_text(surface, line, PAUSE_BOX_LEFT + 1, PAUSE_BOX_RIGHT - 1, PAUSE_TEXT_Y + 3);
 }

@@ -1,4 +1,5 @@
-// Pausing a game: the pause loop, the PAUSED sign over the picture, and the pause that comes by
+// Pausing a game: the pause loop (which also holds the program while the help is shown), the
+// PAUSED sign over the picture, and the pause that comes by
 // itself when the window is iconified or loses the keyboard focus.
 #pragma once
 
@@ -8,7 +9,7 @@
 // the title screen and the clearing animation offer no pause.
 extern bool pause_offered;
 
-// True while the pause loop runs.
+// True while the game is paused.
 bool game_paused();
 
 // A network session's part in pausing, so that both games pause and go on together.
@@ -34,12 +35,26 @@ void toggle_pause();
 // and a network game are only paused by the pause key.
 void note_window_activity(const SDL_ActiveEvent& activity);
 
-// The picture of a paused game: the tile map with PAUSED over the middle, drawn onto the screen
-// surface alone, and flipped. The tile maps are not touched.
+// Holds the program, as the pause does, while the help is shown (help_screen.h): in the pause
+// loop, which a running pause already is.
+void hold_for_help();
+
+// The picture of a paused game: the tile map with the PAUSED box over the middle, and the
+// overlays (help, sign) over both, drawn onto the screen surface alone, and flipped. The tile
+// maps are not touched.
 void draw_pause_picture();
 
-// Where the word PAUSED stands: from cell (PAUSE_TEXT_X, PAUSE_TEXT_Y), on a floor margin of
-// one cell round it.
+// Draws the PAUSED box onto surface: a wall frame round floor, PAUSED, the level and the match
+// tally.
+void draw_pause_box(SDL_Surface* surface);
+
+// Where the word PAUSED stands: from cell (PAUSE_TEXT_X, PAUSE_TEXT_Y), in a box framed with wall
+// tiles from cell (PAUSE_BOX_LEFT, PAUSE_BOX_TOP) to (PAUSE_BOX_RIGHT, PAUSE_BOX_BOTTOM); the
+// level and the tally stand two and three rows below it.
 inline constexpr const char* PAUSE_TEXT = "PAUSED";
 inline constexpr int PAUSE_TEXT_X = 37;
 inline constexpr int PAUSE_TEXT_Y = 29;
+inline constexpr int PAUSE_BOX_LEFT = 27;
+inline constexpr int PAUSE_BOX_RIGHT = 52;
+inline constexpr int PAUSE_BOX_TOP = 27;
+inline constexpr int PAUSE_BOX_BOTTOM = 34;

@@ -1,14 +1,16 @@
-// The program's own keys: pause, mute, fullscreen and quit, taken out before the key queues.
+// The program's own keys: pause, mute, fullscreen, quit and help, taken out before the key queues.
 #pragma once
 
 #include <SDL.h>
 
 // SDL 1.2 key symbols of the program's keys.
 inline constexpr int KEY_PAUSE = 19;
+inline constexpr int KEY_H = 104;
 inline constexpr int KEY_M = 109;
 inline constexpr int KEY_P = 112;
 inline constexpr int KEY_Q = 113;
 inline constexpr int KEY_F11 = 292;
+inline constexpr int KEY_F12 = 293;
 
 // One key of the program. It matches a key-down of key when modifiers is 0, or when one of the
 // modifier bits in modifiers (SDL's KMOD_ values) is held.
@@ -23,6 +25,7 @@ struct ProgramKey {
 const ProgramKey* program_key_for(int key, int mod);
 
 // Acts on a key-down that belongs to the program and returns true: such a key takes no queue
-// slot, costs the generator nothing and is not told to the recorder. Returns false, doing
-// nothing, for every other key.
+// slot, costs the generator nothing and is not told to the recorder. Any other key-down closes
+// the help when it is shown, and is taken so too (true). Returns false, doing nothing, for every
+// other key.
 bool take_program_key(const SDL_keysym& keysym);

@@ -1,0 +1,188 @@
+// The help screen.
+#include "help_screen.h"
+
+#include <cstdio>
+
+#include "caption.h"
+#include "key_names.h"
+#include "keys.h"
+#include "level.h"
+#include "overlays.h"
+#include "pause.h"
+#include "rules.h"
+#include "tally.h"
+
+namespace {
+
+bool shown = false;
+
+// The width of the column that names what a key does.
+constexpr int ACTION_COLUMN = 16;
+// The width of player 1's column of keys.
+constexpr int PLAYER_1_COLUMN = 22;
+
+// The players' own actions, in the order the help lists them, with each player's key.
+struct PlayerKeyRow {
+    const char* action;
+    int key[PLAYER_COUNT];
+};
+constexpr PlayerKeyRow PLAYER_KEY_ROWS[] = {
+    {"UP", {KEY_UP, KEY_W}},
+    {"DOWN", {KEY_DOWN, KEY_S}},
+    {"LEFT", {KEY_LEFT, KEY_A}},
+    {"RIGHT", {KEY_RIGHT, KEY_D}},
+    {"DOUBLE STRENGTH", {KEY_KP9, KEY_1}},
+    {"LONGER", {KEY_KP_PLUS, KEY_3}},
+    {"SHORTER", {KEY_KP_MINUS, KEY_2}},
+};
+
+// The key that feeds player's row of the key table; the help shows the keys in force.
+int bound_player_key(int player_index, const PlayerKeyRow& row) {
+    return row.key[player_index];
+}
+
+// The game's shared keys, two to a line where they pair up (0: none).
+struct SharedKeyRow {
+    int keys[2];
+    const char* what;
+};
+constexpr SharedKeyRow SHARED_KEY_ROWS[] = {
+    {{KEY_F1, KEY_F2}, "GAME FOR 1 / 2 PLAYERS, ON THE TITLE SCREEN"},
+    {{KEY_F5, KEY_F6}, "NEXT GAME ON THE LEVEL BELOW / ABOVE"},
+    {{KEY_F10, 0}, "BACK TO THE TITLE SCREEN"},
+};
+
+// The program's keys, which no key file changes, and the pills: fixed lines of two columns.
+struct FixedRow {
+    const char* left;
+    const char* right;
+};
+constexpr FixedRow PROGRAM_KEY_ROWS[] = {
+    {"P, PAUSE", "PAUSE, AND GO ON AGAIN"},
+    {"M", "SOUND OFF / ON"},
+    {"F11", "WINDOW / FULLSCREEN"},
+    {"H, F12", "THIS HELP"},
+    {"CTRL Q", "QUIT"},
+};
+constexpr FixedRow PILL_ROWS[] = {
+    {"PILLS", ""},
+    {"L", "LONGER"},
+    {"S", "SLOWER"},
+    {"F", "FASTER"},
+    {"I", "DOUBLE STRENGTH: A STOPPED SNAKE LOSES NO ENERGY"},
+    {"H", "MORE ENERGY"},
+    {"?", "SURPRISE: MUCH LONGER, HALF AS LONG, FULL ENERGY,"},
+    {"", "FASTEST, SLOWEST OR NOTHING"},
+};
+constexpr const char* CLOSING_LINES[] = {
+    "A STOPPED SNAKE LOSES ENERGY. WHEN ONE RUNS OUT, THE",
+    "ROUND ENDS, AND IN A TWO-PLAYER GAME THE OTHER WINS IT.",
+};
+constexpr const char* LAST_LINE = "ANY OTHER KEY CLOSES THE HELP.";
+
+// The next line of text, empty; the last line is reused when the text is full.
+char* next_line(HelpText& text) {
+    char* line = text.lines[text.count < HELP_LINE_LIMIT ? text.count++ : HELP_LINE_LIMIT - 1];
+    line[0] = '\0';
+    return line;
+}
+
+void add_line(HelpText& text, const char* left, const char* right) {
+    snprintf(next_line(text), HELP_TEXT_WIDTH + 1, "%-*s%s", ACTION_COLUMN, left, right);
+}
+
+void add_player_keys(HelpText& text) {
+    snprintf(next_line(text), HELP_TEXT_WIDTH + 1, "%-*s%-*s%s", ACTION_COLUMN, "KEYS",
+             PLAYER_1_COLUMN, PLAYER_NAMES[0], PLAYER_NAMES[1]);
+    for (const PlayerKeyRow& row : PLAYER_KEY_ROWS) {
+        char names[PLAYER_COUNT][KEY_NAME_LIMIT];
+        for (int i = 0; i < PLAYER_COUNT; ++i) {
+            key_screen_name(bound_player_key(i, row), names[i], sizeof names[i]);
+        }
+        snprintf(next_line(text), HELP_TEXT_WIDTH + 1, "%-*s%-*s%s", ACTION_COLUMN, row.action,
+                 PLAYER_1_COLUMN, names[0], names[1]);
+    }
+}
+
+void add_shared_keys(HelpText& text) {
+    for (const SharedKeyRow& row : SHARED_KEY_ROWS) {
+        char names[2][KEY_NAME_LIMIT];
+        key_screen_name(row.keys[0], names[0], sizeof names[0]);
+        char keys[2 * KEY_NAME_LIMIT + 3];
+        if (row.keys[1] != 0) {
+            key_screen_name(row.keys[1], names[1], sizeof names[1]);
+            snprintf(keys, sizeof keys, "%s / %s", names[0], names[1]);
+        } else {
+            snprintf(keys, sizeof keys, "%s", names[0]);
+        }
+        add_line(text, keys, row.what);
+    }
+}
+
+void add_standing(HelpText& text) {
+    char tally[HELP_TEXT_WIDTH + 1];
+    format_match_tally(match_tally, tally, sizeof tally);
+    char level[HELP_TEXT_WIDTH + 1] = "";
+    if (caption_facts.in_game) {
+        snprintf(level, sizeof level, "LEVEL %d", caption_facts.level);
+    }
+    add_line(text, level, tally);
+}
+
+}  // namespace
+
+void compose_help(HelpText& text) {
+    text.count = 0;
+    add_player_keys(text);
+    next_line(text);
+    add_shared_keys(text);
+    for (const FixedRow& row : PROGRAM_KEY_ROWS) {
+        add_line(text, row.left, row.right);
+    }
+    next_line(text);
+    for (const FixedRow& row : PILL_ROWS) {
+        add_line(text, row.left, row.right);
+    }
+    next_line(text);
+    for (const char* line : CLOSING_LINES) {
+        add_line(text, line, "");
+    }
+    next_line(text);
+    add_standing(text);
+    next_line(text);
+    add_line(text, LAST_LINE, "");
+}
+
+bool help_shown() {
+    return shown;
+}
+
+void press_help_key() {
+    if (shown) {
+        shown = false;
+        return;
+    }
+    shown = true;
+    if (pause_link == nullptr) {
+        hold_for_help();
+    }
+}
+
+bool close_help_for_key() {
+    if (!shown) {
+        return false;
+    }
+    shown = false;
+    return true;
+}
+
+void draw_help(SDL_Surface* surface) {
+    static HelpText text;
+    compose_help(text);
+    const int height = text.count + 4;
+    const int top = (MAP_HEIGHT - height) / 2;
+    blit_framed_box(surface, HELP_BOX_LEFT, top, HELP_BOX_RIGHT, top + height - 1);
+    for (int k = 0; k < text.count; ++k) {
+        blit_text(surface, text.lines[k], HELP_TEXT_X, top + 2 + k);
+    }
+}
