@@ -17,7 +17,7 @@ namespace {
 bool shown = false;
 
 // The width of the column that names what a key does.
-constexpr int ACTION_COLUMN = 16;
+constexpr int ACTION_COLUMN = 18;
 // The width of player 1's column of keys.
 constexpr int PLAYER_1_COLUMN = 22;
 

@@ -7,7 +7,7 @@
 
 #include "tiles.h"
 
-// The box, in cells; the text starts two cells inside its frame.
+// The box, in cells; the text keeps one cell of floor from its frame on either side.
 inline constexpr int HELP_BOX_LEFT = 4;
 inline constexpr int HELP_BOX_RIGHT = 75;
 inline constexpr int HELP_TEXT_X = HELP_BOX_LEFT + 2;
