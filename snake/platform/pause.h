@@ -28,7 +28,8 @@ void press_pause_key();
 
 // The pause key's action. During a game that is not paused: pauses it, and returns only when
 // the pause key is pressed again (or ends the program on a window close or Ctrl+Q, as at any
-// other time). While paused: ends the pause. Elsewhere: nothing.
+// other time); under the help, whose hold already runs the loop, it returns at once and the
+// loop goes on paused. While paused: ends the pause. Elsewhere: nothing.
 void toggle_pause();
 
 // Pauses a local game whose window has been iconified or has lost the keyboard focus. A replay
