@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "caption.h"
+#include "help_screen.h"
 #include "keys.h"
 #include "net_session.h"
 #include "pacing.h"
@@ -133,6 +134,7 @@ void end_session(unsigned long call) {
     record_network_end(call);
     key_source = &live_keys;
     pause_link = nullptr;
+    help_may_hold = true;
     while (character_available(QUEUE_OTHER) != 0) {
         get_character(QUEUE_OTHER);
     }
@@ -273,6 +275,7 @@ int netplay_host(int port, const char* record_path) {
     fprintf(stderr, "snake: %s\n", state);
     show_session_caption(state);
     key_source = &SESSION_KEYS;
+    help_may_hold = false;
     return -1;
 }
 

@@ -12,6 +12,8 @@
 #include "rules.h"
 #include "tally.h"
 
+bool help_may_hold = true;
+
 namespace {
 
 bool shown = false;
@@ -163,7 +165,7 @@ void press_help_key() {
         return;
     }
     shown = true;
-    if (pause_link == nullptr) {
+    if (pause_link == nullptr && help_may_hold) {
         hold_for_help();
     }
 }

@@ -28,9 +28,14 @@ void compose_help(HelpText& text);
 // True while the help is shown.
 bool help_shown();
 
+// Whether the help may hold the program outside a running network session: false while a host
+// waits for a player, whose joining must be answered however long the help stays open.
+extern bool help_may_hold;
+
 // The action of H and F12: closes the help when it is shown; otherwise shows it. In a local game,
 // a replay or on the title screen the help then holds the program, as a pause does, until a key
-// closes it; in a network game it is drawn over the running picture and stops nothing.
+// closes it; in a network game, and while help_may_hold is false, it is drawn over the running
+// picture and stops nothing.
 void press_help_key();
 
 // Closes the help, for a key-down that is not the program's: true when the help was shown, and

@@ -49,7 +49,7 @@ bool next_pause_event(SDL_Event& event) {
 
 // True while the program is held: paused, or showing the help outside a network game.
 bool held() {
-    return paused || (help_shown() && pause_link == nullptr);
+    return paused || (help_shown() && pause_link == nullptr && help_may_hold);
 }
 
 // Shows the picture of the hold: the PAUSED box while paused, else the map; the help and the

@@ -236,11 +236,27 @@ TEST_F(Overlays, HelpNamesEachPlayersKeysThePillsAndTheStanding) {
 // A session's link that pauses nothing.
 constexpr PauseLink NETWORK_LINK = {[] {}, [](int) { return true; }};
 
-// In a network game the help is drawn over the running frames; a key closes it and goes nowhere.
-TEST_F(Overlays, InANetworkGameTheHelpStopsNothing) {
+// In a network game, and while a host waits for a player, the help is drawn over the running
+// frames; a key closes it and goes nowhere.
+struct NetworkHelpCase {
+    const char* name;
+    const PauseLink* link;
+    bool may_hold;
+};
+
+class NetworkHelp : public Overlays, public ::testing::WithParamInterface<NetworkHelpCase> {
+  protected:
+    void TearDown() override {
+        help_may_hold = true;
+        Overlays::TearDown();
+    }
+};
+
+TEST_P(NetworkHelp, StopsNothing) {
     lay_a_game();
     pause_offered = true;
-    pause_link = &NETWORK_LINK;
+    pause_link = GetParam().link;
+    help_may_hold = GetParam().may_hold;
     const Maps before = maps_now();
     push_key_down(KEY_F12);
     process_event();
@@ -259,6 +275,12 @@ TEST_F(Overlays, InANetworkGameTheHelpStopsNothing) {
     drawScreen(screen);
     expect_map_outside(MAP_WIDTH, MAP_HEIGHT, -1, -1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sessions, NetworkHelp,
+                         ::testing::Values(NetworkHelpCase{"Running", &NETWORK_LINK, true},
+                                           NetworkHelpCase{"HostWaitingForAPlayer", nullptr,
+                                                           false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct SignCase {
     const char* name;
