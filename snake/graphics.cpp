@@ -9,6 +9,7 @@
 
 #include "caption.h"
 #include "events.h"
+#include "key_bindings.h"
 #include "keys.h"
 #include "level.h"
 #include "net_socket.h"
@@ -57,9 +58,10 @@ constexpr const char* HELP =
     "\n"
     "  F1, F2              on the title screen: one-player or two-player game\n"
     "  arrow keys          steer player 1\n"
+    "  keypad 9, +, -      player 1's double strength, longer, shorter target length\n"
     "  W A S D             steer player 2\n"
-    "  keypad 9 / 1        double strength (player 1 / player 2)\n"
-    "  keypad + - / 3 2    longer or shorter target length (player 1 / player 2)\n"
+    "  1, 3, 2             player 2's double strength, longer, shorter target length\n"
+    "                      (the digits of the main keyboard's top row)\n"
     "  F5, F6              next game on the level below / above\n"
     "  F10                 back to the title screen\n"
     "  P, Pause            pause the game (both, in a network game) or the replay,\n"
@@ -74,7 +76,8 @@ constexpr const char* HELP =
     "  --version           show the version and exit\n"
     "  --mute              start with the sound off (M turns it on)\n"
     "  --scale N           show the 640x480 picture N times larger, N from 1 to 8 (by\n"
-    "                      default 2 where that fits the desktop, else 1)\n"
+    "                      default 2 where that fits the desktop, else 1), or max: the\n"
+    "                      largest N whose window fits nine tenths of the desktop\n"
     "  --fullscreen        start in fullscreen\n"
     "  --record FILE       play as usual and write every key taken to the new FILE\n"
     "                      (an existing FILE is never overwritten)\n"
@@ -96,7 +99,7 @@ struct Options {
     bool host = false;
     int host_port = NET_DEFAULT_PORT;
     const char* join_address = nullptr;
-    int scale = 0;  // 0: not given
+    int scale = 0;  // 0: not given; LARGEST_FITTING_SCALE: max
     bool fullscreen = false;
 };
 
@@ -116,8 +119,13 @@ bool* on_off_option(Options& options, const char* arg) {
     return std::strcmp(arg, "--fullscreen") == 0 ? &options.fullscreen : nullptr;
 }
 
-// Reads the factor of --scale from text into scale; false unless it is 1..MAX_SCALE.
+// Reads the factor of --scale from text into scale; false unless it is 1..MAX_SCALE or "max"
+// (LARGEST_FITTING_SCALE).
 bool read_scale(const char* text, int& scale) {
+    if (std::strcmp(text, "max") == 0) {
+        scale = LARGEST_FITTING_SCALE;
+        return true;
+    }
     if (text[0] < '1' || text[0] > '0' + MAX_SCALE || text[1] != '\0') {
         return false;
     }
@@ -144,6 +152,9 @@ int parse_options(int argc, char* argv[], Options& options) {
         }
         if (argc == 2 && std::strcmp(arg, "--version") == 0) {
             return write_answer("snake", arg, "snake " SNAKE_VERSION "\n");
+        }
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "--version") == 0) {
+            return usage_error("%s takes no other arguments", arg);
         }
         const bool record = std::strcmp(arg, "--record") == 0;
         if (record || std::strcmp(arg, "--replay") == 0) {
@@ -186,7 +197,8 @@ int parse_options(int argc, char* argv[], Options& options) {
                 return usage_error("a number N must follow %s", arg);
             }
             if (!read_scale(argv[++i], options.scale)) {
-                return usage_error("--scale %s: N must be a whole number from 1 to 8", argv[i]);
+                return usage_error("--scale %s: N must be a whole number from 1 to 8, or max",
+                                   argv[i]);
             }
         } else {
             return usage_error("unknown argument '%s'", arg);
@@ -277,10 +289,10 @@ int title_screen() {
         drawScreen(screen);
         process_event();
         if (character_available(QUEUE_OTHER) != 0) {
-            const int key = get_character(QUEUE_OTHER);
-            if (key == KEY_F1) {
+            const KeyAction action = key_action(QUEUE_OTHER, get_character(QUEUE_OTHER));
+            if (action == KeyAction::one_player) {
                 players = 1;
-            } else if (key == KEY_F2) {
+            } else if (action == KeyAction::two_players) {
                 players = 2;
             }
         }

@@ -9,17 +9,15 @@
 
 #include "caption.h"
 #include "help_screen.h"
+#include "key_bindings.h"
 #include "keys.h"
 #include "net_session.h"
 #include "pacing.h"
 #include "pause.h"
-#include "program_keys.h"
 #include "record.h"
 #include "rules.h"
 #include "state.h"
 #include "tally.h"
-
-static_assert(NET_PAUSE_CODE == KEY_PAUSE, "a scheduled pause travels as the Pause key");
 
 namespace {
 
@@ -46,28 +44,13 @@ struct Stats {
 };
 Stats stats;
 
-// Player 1's keys and the player 2 keys that act alike.
-struct KeyPair {
-    int player_1;
-    int player_2;
-};
-constexpr KeyPair KEY_PAIRS[] = {
-    {KEY_UP, KEY_W},      {KEY_DOWN, KEY_S},     {KEY_LEFT, KEY_A}, {KEY_RIGHT, KEY_D},
-    {KEY_KP_PLUS, KEY_3}, {KEY_KP_MINUS, KEY_2}, {KEY_KP9, KEY_1},
-};
-
 // The key that k stands for on this side: the host plays player 1 and the joining side player 2,
-// each with the arrows and keypad keys or with W A S D and 3 2 1.
+// so a key of the other player's is sent as this side's key of the same action.
 int own_player_key(int k) {
-    for (const KeyPair& pair : KEY_PAIRS) {
-        if (session.side == NetSide::join && k == pair.player_1) {
-            return pair.player_2;
-        }
-        if (session.side == NetSide::host && k == pair.player_2) {
-            return pair.player_1;
-        }
-    }
-    return k;
+    const int own = session.side == NetSide::host ? QUEUE_PLAYER_1 : QUEUE_PLAYER_2;
+    const int other = session.side == NetSide::host ? QUEUE_PLAYER_2 : QUEUE_PLAYER_1;
+    const KeyAction action = key_action(other, k);
+    return action != KeyAction::none ? game_key_for_action(own, action) : k;
 }
 
 void report_stats() {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "caption.h"
+#include "key_bindings.h"
 #include "key_names.h"
 #include "keys.h"
 #include "level.h"
@@ -23,36 +24,39 @@ constexpr int ACTION_COLUMN = 18;
 // The width of player 1's column of keys.
 constexpr int PLAYER_1_COLUMN = 22;
 
-// The players' own actions, in the order the help lists them, with each player's key.
+// The players' own actions, in the order the help lists them.
 struct PlayerKeyRow {
     const char* action;
-    int key[PLAYER_COUNT];
+    KeyAction bound;
 };
 constexpr PlayerKeyRow PLAYER_KEY_ROWS[] = {
-    {"UP", {KEY_UP, KEY_W}},
-    {"DOWN", {KEY_DOWN, KEY_S}},
-    {"LEFT", {KEY_LEFT, KEY_A}},
-    {"RIGHT", {KEY_RIGHT, KEY_D}},
-    {"DOUBLE STRENGTH", {KEY_KP9, KEY_1}},
-    {"LONGER", {KEY_KP_PLUS, KEY_3}},
-    {"SHORTER", {KEY_KP_MINUS, KEY_2}},
+    {"UP", KeyAction::up},
+    {"DOWN", KeyAction::down},
+    {"LEFT", KeyAction::left},
+    {"RIGHT", KeyAction::right},
+    {"DOUBLE STRENGTH", KeyAction::double_strength},
+    {"LONGER", KeyAction::longer},
+    {"SHORTER", KeyAction::shorter},
 };
+constexpr int PLAYER_QUEUES[PLAYER_COUNT] = {QUEUE_PLAYER_1, QUEUE_PLAYER_2};
 
-// The key that feeds player's row of the key table; the help shows the keys in force.
-int bound_player_key(int player_index, const PlayerKeyRow& row) {
-    return row.key[player_index];
-}
-
-// The game's shared keys, two to a line where they pair up (0: none).
+// The game's shared keys, two to a line where they pair up.
 struct SharedKeyRow {
-    int keys[2];
+    KeyAction bound[2];  // the second KeyAction::none for a key alone
     const char* what;
 };
 constexpr SharedKeyRow SHARED_KEY_ROWS[] = {
-    {{KEY_F1, KEY_F2}, "GAME FOR 1 / 2 PLAYERS, ON THE TITLE SCREEN"},
-    {{KEY_F5, KEY_F6}, "NEXT GAME ON THE LEVEL BELOW / ABOVE"},
-    {{KEY_F10, 0}, "BACK TO THE TITLE SCREEN"},
+    {{KeyAction::one_player, KeyAction::two_players},
+     "GAME FOR 1 / 2 PLAYERS, ON THE TITLE SCREEN"},
+    {{KeyAction::level_down, KeyAction::level_up}, "NEXT GAME ON THE LEVEL BELOW / ABOVE"},
+    {{KeyAction::to_title, KeyAction::none}, "BACK TO THE TITLE SCREEN"},
 };
+
+// The physical key that feeds action for queue q, as the key table binds it now.
+int bound_key(int q, KeyAction action) {
+    const KeyBinding* row = binding_for_game_key(game_key_for_action(q, action));
+    return row != nullptr ? row->physical_key : KEY_UNKNOWN;
+}
 
 // The program's keys, which no key file changes, and the pills: fixed lines of two columns.
 struct FixedRow {
@@ -99,7 +103,7 @@ void add_player_keys(HelpText& text) {
     for (const PlayerKeyRow& row : PLAYER_KEY_ROWS) {
         char names[PLAYER_COUNT][KEY_NAME_LIMIT];
         for (int i = 0; i < PLAYER_COUNT; ++i) {
-            key_screen_name(bound_player_key(i, row), names[i], sizeof names[i]);
+            key_screen_name(bound_key(PLAYER_QUEUES[i], row.bound), names[i], sizeof names[i]);
         }
         snprintf(next_line(text), HELP_TEXT_WIDTH + 1, "%-*s%-*s%s", ACTION_COLUMN, row.action,
                  PLAYER_1_COLUMN, names[0], names[1]);
@@ -109,10 +113,10 @@ void add_player_keys(HelpText& text) {
 void add_shared_keys(HelpText& text) {
     for (const SharedKeyRow& row : SHARED_KEY_ROWS) {
         char names[2][KEY_NAME_LIMIT];
-        key_screen_name(row.keys[0], names[0], sizeof names[0]);
+        key_screen_name(bound_key(QUEUE_OTHER, row.bound[0]), names[0], sizeof names[0]);
         char keys[2 * KEY_NAME_LIMIT + 3];
-        if (row.keys[1] != 0) {
-            key_screen_name(row.keys[1], names[1], sizeof names[1]);
+        if (row.bound[1] != KeyAction::none) {
+            key_screen_name(bound_key(QUEUE_OTHER, row.bound[1]), names[1], sizeof names[1]);
             snprintf(keys, sizeof keys, "%s / %s", names[0], names[1]);
         } else {
             snprintf(keys, sizeof keys, "%s", names[0]);

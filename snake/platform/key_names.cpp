@@ -15,6 +15,7 @@ struct KeyName {
 
 // The keys whose symbol is not a capital, a digit or a sign with a tile of its own.
 constexpr KeyName KEY_NAMES[] = {
+    {SDLK_UNKNOWN, "NO KEY"},
     {SDLK_BACKSPACE, "BACKSPACE"},
     {SDLK_TAB, "TAB"},
     {SDLK_CLEAR, "CLEAR"},

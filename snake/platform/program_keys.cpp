@@ -9,8 +9,6 @@
 #include "sound.h"
 #include "window.h"
 
-static_assert(KEY_H == SDLK_h && KEY_F12 == SDLK_F12);
-
 namespace {
 
 // M and F11, each with its sign in the status rows, for a window manager that shows nothing.

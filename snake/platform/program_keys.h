@@ -3,14 +3,7 @@
 
 #include <SDL.h>
 
-// SDL 1.2 key symbols of the program's keys.
-inline constexpr int KEY_PAUSE = 19;
-inline constexpr int KEY_H = 104;
-inline constexpr int KEY_M = 109;
-inline constexpr int KEY_P = 112;
-inline constexpr int KEY_Q = 113;
-inline constexpr int KEY_F11 = 292;
-inline constexpr int KEY_F12 = 293;
+#include "key_codes.h"
 
 // One key of the program. It matches a key-down of key when modifiers is 0, or when one of the
 // modifier bits in modifiers (SDL's KMOD_ values) is held.

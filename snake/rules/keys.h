@@ -2,30 +2,7 @@
 // through which key sources and the recorder reach them.
 #pragma once
 
-// SDL 1.2 key symbols that the game acts on.
-inline constexpr int KEY_1 = 49;
-inline constexpr int KEY_2 = 50;
-inline constexpr int KEY_3 = 51;
-inline constexpr int KEY_A = 97;
-inline constexpr int KEY_D = 100;
-inline constexpr int KEY_S = 115;
-inline constexpr int KEY_W = 119;
-inline constexpr int KEY_KP9 = 265;
-inline constexpr int KEY_KP_MINUS = 269;
-inline constexpr int KEY_KP_PLUS = 270;
-inline constexpr int KEY_UP = 273;
-inline constexpr int KEY_DOWN = 274;
-inline constexpr int KEY_RIGHT = 275;
-inline constexpr int KEY_LEFT = 276;
-inline constexpr int KEY_F1 = 282;
-inline constexpr int KEY_F2 = 283;
-inline constexpr int KEY_F5 = 286;
-inline constexpr int KEY_F6 = 287;
-inline constexpr int KEY_F10 = 291;
-
-// SDL 1.2's key symbols are 0 .. KEY_CODE_LIMIT - 1; KEY_UNKNOWN is its SDLK_UNKNOWN.
-inline constexpr int KEY_UNKNOWN = 0;
-inline constexpr int KEY_CODE_LIMIT = 323;
+#include "key_codes.h"
 
 inline constexpr int KEY_QUEUE_COUNT = 3;
 inline constexpr int KEY_QUEUE_SLOTS = 4;  // one slot stays free, so a queue holds 3 keys
@@ -43,7 +20,8 @@ int character_available(int q);
 // Takes the oldest key of queue q; only after character_available(q) has reported one.
 int get_character(int q);
 
-// Routes key code k into its queue, dropping it when the queue is full.
+// Routes key code k into the queue of its binding (key_bindings.h), or into QUEUE_OTHER when it
+// is bound to nothing; drops it when that queue is full.
 void queue_key(int k);
 
 // How many times process_event has been called since the program started.
