@@ -163,13 +163,17 @@ bool help_shown() {
     return shown;
 }
 
+bool help_holds() {
+    return shown && pause_link == nullptr && help_may_hold;
+}
+
 void press_help_key() {
     if (shown) {
         shown = false;
         return;
     }
     shown = true;
-    if (pause_link == nullptr && help_may_hold) {
+    if (help_holds()) {
         hold_for_help();
     }
 }

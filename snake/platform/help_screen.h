@@ -32,10 +32,14 @@ bool help_shown();
 // waits for a player, whose joining must be answered however long the help stays open.
 extern bool help_may_hold;
 
-// The action of H and F12: closes the help when it is shown; otherwise shows it. In a local game,
-// a replay or on the title screen the help then holds the program, as a pause does, until a key
-// closes it; in a network game, and while help_may_hold is false, it is drawn over the running
-// picture and stops nothing.
+// True while the help is shown and holds the program: in a local game, a replay or on the title
+// screen, but not in a network game nor while help_may_hold is false.
+bool help_holds();
+
+// The action of H and F12: closes the help when it is shown; otherwise shows it. Where the help
+// then holds the program (help_holds), it asks the frame loop to hold it, as a pause does
+// (pause.h), until a key closes it; elsewhere it is drawn over the running picture and stops
+// nothing.
 void press_help_key();
 
 // Closes the help, for a key-down that is not the program's: true when the help was shown, and

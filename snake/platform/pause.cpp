@@ -1,18 +1,19 @@
-// Pausing a game.
+// Pausing a game, and holding the program while the help is shown.
 //
-// The pause loop runs inside the process_event call that took the pause key (or the help key),
-// so no frame runs and no further call is counted while it lasts: a record's call numbers stay
-// those of the game.
+// A pause key, a lost window or the network session asks for the pause within a process_event
+// call, and the help key asks for its hold there too; the frame loop serves either right after
+// that call and before the frame's rules, so no frame runs and no further call is counted while
+// it lasts: a record's call numbers stay those of the game.
 #include "pause.h"
 
 #include <cstdio>
 
 #include "caption.h"
+#include "event_pump.h"
 #include "events.h"
 #include "help_screen.h"
 #include "keys.h"
 #include "overlays.h"
-#include "program_keys.h"
 #include "render.h"
 #include "rules.h"
 #include "tally.h"
@@ -25,31 +26,30 @@ namespace {
 
 constexpr int SERVE_MS = 20;
 
+bool asked = false;       // a pause asked for in this call, not yet served
+bool help_asked = false;  // the help's hold asked for in this call, not yet served
 bool paused = false;
-bool holding = false;  // true while run_hold_loop runs
+bool serving = false;  // true while serve_pause runs
 
-// The next event of the pause into event; false when there is none yet. In a network game the
-// session is served between events, and may end the pause; otherwise this sleeps until one.
-bool next_pause_event(SDL_Event& event) {
-    if (pause_link != nullptr) {
-        if (SDL_PollEvent(&event) != 0) {
-            return true;
-        }
-        if (!pause_link->serve(SERVE_MS)) {
-            paused = false;
-        }
-        return false;
+// The next input event of the hold; {none} when there is none yet. In a network game the
+// session is served between events, and may end the pause; otherwise this sleeps until one
+// comes.
+InputEvent next_pause_event() {
+    if (pause_link == nullptr) {
+        return wait_input();
     }
-    if (SDL_WaitEvent(&event) == 0) {
-        SDL_Delay(10);  // no event could be waited for: try again without spinning
-        return false;
+    if (const InputEvent input = poll_input(); input.kind != InputKind::none) {
+        return input;
     }
-    return true;
+    if (!pause_link->serve(SERVE_MS)) {
+        paused = false;
+    }
+    return {InputKind::none, 0};
 }
 
-// True while the program is held: paused, or showing the help outside a network game.
+// True while the program is held: paused, or by the help.
 bool held() {
-    return paused || (help_shown() && pause_link == nullptr && help_may_hold);
+    return paused || help_holds();
 }
 
 // Shows the picture of the hold: the PAUSED box while paused, else the map; the help and the
@@ -70,52 +70,54 @@ void show_pause_in_caption() {
     }
 }
 
-// Waits, sleeping, for the events of the hold until neither the pause nor the help holds the
-// program. Keys other than the program's are dropped (one closes the help when it is shown); a
-// window close ends the program as at any other time.
-void run_hold_loop() {
-    holding = true;
-    show_pause_in_caption();
-    draw_hold_picture();
-    while (held()) {
-        SDL_Event event;
-        if (!next_pause_event(event)) {
-            continue;
-        }
-        if (event.type == SDL_QUIT) {
-            end_on_window_close();
-        }
-        const bool redraw = event.type == SDL_VIDEOEXPOSE ||
-                            (event.type == SDL_KEYDOWN && take_program_key(event.key.keysym));
-        if (redraw && held()) {
-            show_pause_in_caption();
-            draw_hold_picture();
-        }
-    }
-    holding = false;
-    show_pause_in_caption();
-}
-
 }  // namespace
 
 bool game_paused() {
     return paused;
 }
 
+bool pause_asked() {
+    return asked || help_asked;
+}
+
+void serve_pause() {
+    paused = paused || asked;
+    asked = false;
+    help_asked = false;
+    serving = true;
+    show_pause_in_caption();
+    draw_hold_picture();
+    while (held()) {
+        const InputEvent input = next_pause_event();
+        if (input.kind == InputKind::window_close) {
+            end_on_window_close();
+        }
+        const bool redraw =
+            input.kind == InputKind::exposed || input.kind == InputKind::program_key;
+        if (redraw && held()) {
+            show_pause_in_caption();
+            draw_hold_picture();
+        }
+    }
+    serving = false;
+    show_pause_in_caption();
+}
+
 void toggle_pause() {
     if (paused) {
         paused = false;
     } else if (pause_offered) {
-        paused = true;
-        if (!holding) {
-            run_hold_loop();
+        if (serving) {
+            paused = true;
+        } else {
+            asked = true;
         }
     }
 }
 
 void hold_for_help() {
-    if (!holding) {
-        run_hold_loop();
+    if (!serving) {
+        help_asked = true;
     }
 }
 
@@ -127,11 +129,9 @@ void press_pause_key() {
     }
 }
 
-void note_window_activity(const SDL_ActiveEvent& activity) {
-    const bool lost = activity.gain == 0 && (activity.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE));
-    // A source that takes no real keys is a replay, which only the pause key pauses; a network
-    // game goes on for the other player.
-    if (lost && !paused && key_source->key_down != nullptr && pause_link == nullptr) {
+void note_window_lost() {
+    // A network game goes on for the other player.
+    if (!paused && key_source->pauses_on_focus_loss && pause_link == nullptr) {
         toggle_pause();
     }
 }

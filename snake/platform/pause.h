@@ -1,6 +1,6 @@
-// Pausing a game: the pause loop (which also holds the program while the help is shown), the
-// PAUSED sign over the picture, and the pause that comes by
-// itself when the window is iconified or loses the keyboard focus.
+// Pausing a game: the pause that the frame loop serves (which also holds the program while the
+// help is shown), the PAUSED box over the picture, and the pause that comes by itself when the
+// window is iconified or loses the keyboard focus.
 #pragma once
 
 #include <SDL.h>
@@ -9,8 +9,19 @@
 // the title screen and the clearing animation offer no pause.
 extern bool pause_offered;
 
-// True while the game is paused.
+// True while the game is paused: within serve_pause, until the pause ends.
 bool game_paused();
+
+// True when a pause, or the help's hold (hold_for_help), has been asked for in the current call
+// and not yet served.
+bool pause_asked();
+
+// Serves the pause or the help's hold asked for: shows it, then reads the input events
+// (event_pump.h) until neither the pause nor the help holds the program any longer, serving a
+// network session between them. Keys other than the program's are dropped (one closes the help
+// when it is shown); a window close or Ctrl+Q ends the program as at any other time. No
+// process_event call is made meanwhile.
+void serve_pause();
 
 // A network session's part in pausing, so that both games pause and go on together.
 struct PauseLink {
@@ -26,18 +37,19 @@ extern const PauseLink* pause_link;
 // The action of the pause keys P and Pause: toggle_pause, or the network session's pause key.
 void press_pause_key();
 
-// The pause key's action. During a game that is not paused: pauses it, and returns only when
-// the pause key is pressed again (or ends the program on a window close or Ctrl+Q, as at any
-// other time); under the help, whose hold already runs the loop, it returns at once and the
-// loop goes on paused. While paused: ends the pause. Elsewhere: nothing.
+// The pause key's action. During a game that is not paused: asks for a pause, which the frame
+// loop serves before the frame's rules; under the help's hold, which serve_pause is already
+// serving, pauses at once and the hold goes on paused. While paused: ends the pause. Elsewhere:
+// nothing.
 void toggle_pause();
 
-// Pauses a local game whose window has been iconified or has lost the keyboard focus. A replay
-// and a network game are only paused by the pause key.
-void note_window_activity(const SDL_ActiveEvent& activity);
+// Asks for a pause of a local game whose window has been iconified or has lost the keyboard
+// focus, when the key source pauses on it (keys.h). A replay and a network game are only paused
+// by the pause key.
+void note_window_lost();
 
-// Holds the program, as the pause does, while the help is shown (help_screen.h): in the pause
-// loop, which a running pause already is.
+// Asks the frame loop to hold the program, as a pause does, while the help holds it
+// (help_screen.h); nothing when serve_pause already runs, whose loop then holds it.
 void hold_for_help();
 
 // The picture of a paused game: the tile map with the PAUSED box over the middle, and the

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "case_names.h"
+#include "version.h"
 
 namespace {
 

@@ -26,6 +26,7 @@
 #include "record.h"
 #include "replay_support.h"
 #include "state.h"
+#include "version.h"
 
 namespace {
 
@@ -69,8 +70,8 @@ int child_call(unsigned long call) {
 // The child's keyboard when it plays or records: its keys pressed for real, then taken in. A
 // replay is the key source itself, so there the child only watches, pressing keys the replay
 // must ignore.
-constexpr key_ops CHILD_KEYBOARD = {child_call, take_key, nullptr};
-constexpr key_ops CHILD_WATCHER = {child_call, nullptr, nullptr};
+constexpr key_ops CHILD_KEYBOARD = {child_call, take_key, nullptr, true};
+constexpr key_ops CHILD_WATCHER = {child_call, nullptr, nullptr, false};
 
 // Runs the program with arguments in this process, logging frames to log_path, pressing keys
 // and closing the window in call close_call (0: never); ends the process with the program's

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "caption.h"
+#include "event_pump.h"
 #include "events.h"
+#include "graphics.h"
 #include "help_screen.h"
 #include "key_names.h"
 #include "keys.h"
@@ -105,7 +107,8 @@ struct HelpKeysCase {
 
 class HelpKeys : public Overlays, public ::testing::WithParamInterface<HelpKeysCase> {};
 
-// All presses go into one process_event call: the help opens and closes inside it.
+// All presses go into the input of one frame, one process_event call: the help opens and closes
+// within it, held by the frame's input as a pause is.
 TEST_P(HelpKeys, HoldTheProgramAndTheClosingKeyDoesNothingElse) {
     const HelpKeysCase& c = GetParam();
     pause_offered = c.in_game;
@@ -113,7 +116,7 @@ TEST_P(HelpKeys, HoldTheProgramAndTheClosingKeyDoesNothingElse) {
         push_key_down(press.key, press.mod);
     }
     const unsigned long calls = process_event_calls;
-    process_event();
+    take_frame_input();
     EXPECT_EQ(process_event_calls, calls + 1);
     EXPECT_EQ(next_rand, RAND_START);
     EXPECT_FALSE(help_shown());
@@ -157,7 +160,7 @@ TEST_F(Overlays, HelpIsABoxOverTheMiddleOfThePictureAndTheMapsStay) {
     const Maps before = maps_now();
     push_key_down(KEY_H);
     push_key_down(KEY_UP);
-    process_event();  // the picture of the help stays on the display until the next frame
+    take_frame_input();  // the picture of the help stays on the display until the next frame
     EXPECT_EQ(maps_now(), before);
     HelpText text;
     compose_help(text);
@@ -261,6 +264,7 @@ TEST_P(NetworkHelp, StopsNothing) {
     push_key_down(KEY_F12);
     process_event();
     EXPECT_TRUE(help_shown());
+    EXPECT_FALSE(pause_asked()) << "the help asked the frame loop to hold the program";
     for (int frame = 0; frame < 3; ++frame) {
         drawScreen(screen);
         EXPECT_EQ(screen_text(HELP_TEXT_X, help_row(0, 33), 4), "KEYS") << "frame " << frame;
@@ -281,6 +285,21 @@ INSTANTIATE_TEST_SUITE_P(Sessions, NetworkHelp,
                                            NetworkHelpCase{"HostWaitingForAPlayer", nullptr,
                                                            false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// While a network game waits for the other side, H keeps its place among the keys that wait for
+// the call: a key pressed before it goes to the game, and does not close the help.
+TEST_F(Overlays, HWaitsInItsPlaceWhileANetworkGameWaits) {
+    lay_a_game();
+    pause_offered = true;
+    pause_link = &NETWORK_LINK;
+    push_key_down(KEY_UP);
+    push_key_down(KEY_H);
+    EXPECT_TRUE(pump_while_waiting());
+    EXPECT_FALSE(help_shown()) << "H acted before the call";
+    process_event();
+    EXPECT_TRUE(help_shown());
+    EXPECT_EQ(take_all(QUEUE_PLAYER_1), std::vector<int>{KEY_UP});
+}
 
 struct SignCase {
     const char* name;
