@@ -24,6 +24,7 @@
 #include "rules.h"
 #include "shutdown.h"
 #include "sound.h"
+#include "tally.h"
 #include "tiles.h"
 #include "version.h"
 #include "window.h"
@@ -102,8 +103,8 @@ void reset_program_wiring() {
 
 void take_frame_input() {
     process_event();
-    // A pause asked for in this call is served before the frame's rules; the events after it
-    // still belong to this call.
+    // A pause or the help's hold asked for in this call is served before the frame's rules; the
+    // events after it still belong to this call.
     while (pause_asked()) {
         serve_pause();
         take_rest_of_call();
@@ -115,6 +116,7 @@ bool play_frame(int players) {
     const bool ended = play_frame_rules(players);
     drawScreen(screen);
     const GameEventList events = take_game_events();
+    note_round_events(events);
     if (flow_observer != nullptr && flow_observer->frame_played != nullptr) {
         flow_observer->frame_played(events);
     }
@@ -132,7 +134,7 @@ int title_screen() {
     while (players == 0) {
         wait_for_next_frame();
         drawScreen(screen);
-        process_event();
+        take_frame_input();
         if (character_available(QUEUE_OTHER) != 0) {
             const KeyAction action = key_action(QUEUE_OTHER, get_character(QUEUE_OTHER));
             if (action == KeyAction::one_player) {
@@ -180,6 +182,8 @@ void play_games(int players) {
         pause_offered = true;
         playSnake(players);
         pause_offered = false;
+        count_round_end(players);
+        show_caption();
         if (flow_observer != nullptr && flow_observer->game_ended != nullptr) {
             flow_observer->game_ended();
         }
