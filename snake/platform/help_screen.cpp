@@ -1,7 +1,9 @@
 // The help screen.
 #include "help_screen.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "caption.h"
 #include "key_bindings.h"
@@ -93,8 +95,14 @@ char* next_line(HelpText& text) {
     return line;
 }
 
+// A text too long for the box is cut at its right edge.
 void add_line(HelpText& text, const char* left, const char* right) {
-    snprintf(next_line(text), HELP_TEXT_WIDTH + 1, "%-*s%s", ACTION_COLUMN, left, right);
+    char whole[2 * HELP_TEXT_WIDTH + ACTION_COLUMN + 1];
+    snprintf(whole, sizeof whole, "%-*s%s", ACTION_COLUMN, left, right);
+    const std::size_t length = std::min(std::strlen(whole), std::size_t{HELP_TEXT_WIDTH});
+    char* line = next_line(text);
+    std::memcpy(line, whole, length);
+    line[length] = '\0';
 }
 
 void add_player_keys(HelpText& text) {
