@@ -9,7 +9,9 @@
 
 #include "caption.h"
 #include "events.h"
+#include "gamepads.h"
 #include "key_bindings.h"
+#include "key_file.h"
 #include "keys.h"
 #include "level.h"
 #include "net_socket.h"
@@ -18,6 +20,7 @@
 #include "pause.h"
 #include "presentation.h"
 #include "program_io.h"
+#include "program_keys.h"
 #include "record.h"
 #include "render.h"
 #include "rules.h"
@@ -44,14 +47,16 @@ constexpr TitleLine TITLE_LINES[] = {
 
 constexpr const char* USAGE =
     "usage: snake [--help] [--version] [--mute] [--scale N] [--fullscreen]\n"
-    "             [--record FILE | --replay FILE [--fast]]\n"
-    "       snake [--mute] [--scale N] [--fullscreen] [--record FILE]\n"
-    "             (--host [PORT] | --join HOST[:PORT])\n";
+    "             [--keys FILE] [--record FILE | --replay FILE [--fast]]\n"
+    "       snake [--mute] [--scale N] [--fullscreen] [--keys FILE] [--record FILE]\n"
+    "             (--host [PORT] | --join HOST[:PORT])\n"
+    "       snake [--keys FILE] --print-keys\n";
 constexpr const char* HELP =
     "usage: snake [--help] [--version] [--mute] [--scale N] [--fullscreen]\n"
-    "             [--record FILE | --replay FILE [--fast]]\n"
-    "       snake [--mute] [--scale N] [--fullscreen] [--record FILE]\n"
+    "             [--keys FILE] [--record FILE | --replay FILE [--fast]]\n"
+    "       snake [--mute] [--scale N] [--fullscreen] [--keys FILE] [--record FILE]\n"
     "             (--host [PORT] | --join HOST[:PORT])\n"
+    "       snake [--keys FILE] --print-keys\n"
     "\n"
     "A tile-graphics snake game for one or two players at one keyboard, or on two machines.\n"
     "\n"
@@ -80,6 +85,9 @@ constexpr const char* HELP =
     "                      (an existing FILE is never overwritten)\n"
     "  --replay FILE       play the record FILE back; the keyboard is ignored but for\n"
     "                      P, Pause, M, F11 and Ctrl+Q, and closing the window ends it\n"
+    "  --keys FILE         read the players' keys from FILE instead of\n"
+    "                      ~/.config/snake/keys.conf (not read with --replay)\n"
+    "  --print-keys        print the keys in force in the key file's form and exit\n"
     "  --fast              with --replay: play back without waiting between frames, and\n"
     "                      without sound\n"
     "  --host [PORT]       wait for one player to join over the network on TCP PORT\n"
@@ -98,6 +106,8 @@ struct Options {
     const char* join_address = nullptr;
     int scale = 0;  // 0: not given
     bool fullscreen = false;
+    const char* keys_path = nullptr;  // null: the default key file, when there is one
+    bool print_keys = false;
 };
 
 // True when the command line asks for a network game.
@@ -112,6 +122,9 @@ bool* on_off_option(Options& options, const char* arg) {
     }
     if (std::strcmp(arg, "--mute") == 0) {
         return &options.mute;
+    }
+    if (std::strcmp(arg, "--print-keys") == 0) {
+        return &options.print_keys;
     }
     return std::strcmp(arg, "--fullscreen") == 0 ? &options.fullscreen : nullptr;
 }
@@ -146,8 +159,11 @@ int parse_options(int argc, char* argv[], Options& options) {
             return write_answer("snake", arg, "snake " SNAKE_VERSION "\n");
         }
         const bool record = std::strcmp(arg, "--record") == 0;
-        if (record || std::strcmp(arg, "--replay") == 0) {
-            const char*& path = record ? options.record_path : options.replay_path;
+        const bool keys = std::strcmp(arg, "--keys") == 0;
+        if (record || keys || std::strcmp(arg, "--replay") == 0) {
+            const char*& path = record ? options.record_path
+                                : keys ? options.keys_path
+                                       : options.replay_path;
             if (path != nullptr) {
                 return usage_error("option given twice: %s", arg);
             }
@@ -204,6 +220,12 @@ int parse_options(int argc, char* argv[], Options& options) {
     if (options.fast && options.replay_path == nullptr) {
         return usage_error("%s works only with --replay", "--fast");
     }
+    if (options.keys_path != nullptr && options.replay_path != nullptr) {
+        return usage_error("%s cannot be used together with --replay", "--keys");
+    }
+    if (options.print_keys && argc > (options.keys_path != nullptr ? 4 : 2)) {
+        return usage_error("%s takes no other options than --keys", "--print-keys");
+    }
     return -1;
 }
 
@@ -238,6 +260,7 @@ void start_sdl(int scale, bool fullscreen) {
     atexit(SDL_Quit);
     atexit(guard_exit_without_display);
     end_without_display();
+    open_gamepads();
     show_title_caption();
     set_window_icon();
     init_screen();
@@ -337,6 +360,14 @@ int game_main(int argc, char* argv[]) {
     Options options;
     if (const int status = parse_options(argc, argv, options); status >= 0) {
         return status;
+    }
+    // The key file maps the keyboard and gamepads to game keys before they reach any source; a
+    // replay's keys are already game keys, so it reads none.
+    if (options.replay_path == nullptr && !load_key_file(options.keys_path, key_taken_by_program)) {
+        return 2;
+    }
+    if (options.print_keys) {
+        return write_answer("snake", "--print-keys", key_file_text(key_bindings()).c_str());
     }
     // Records are opened and checked before SDL starts, so a refused one opens no window.
     // A network game's record begins with its session.

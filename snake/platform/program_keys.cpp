@@ -18,6 +18,9 @@ constexpr ProgramKey PROGRAM_KEYS[] = {
     {KEY_Q, KMOD_CTRL, end_on_window_close},
 };
 
+// Keys that the help screen takes; they join the table when it does.
+constexpr int HELP_KEYS[] = {KEY_H, KEY_F12};
+
 }  // namespace
 
 const ProgramKey* program_key_for(int key, int mod) {
@@ -36,4 +39,13 @@ bool take_program_key(const SDL_keysym& keysym) {
     }
     row->act();
     return true;
+}
+
+bool key_taken_by_program(int key) {
+    for (const int help_key : HELP_KEYS) {
+        if (key == help_key) {
+            return true;
+        }
+    }
+    return program_key_for(key, 0) != nullptr;
 }
