@@ -211,6 +211,17 @@ int row_index(std::span<const KeyBinding> table, int queue, const std::string& n
     return -1;
 }
 
+// True when value is written as a Ctrl combination: "ctrl+q", "ctrl-q", "control q".
+bool ctrl_combination(std::string_view value) {
+    for (const std::string_view word : {"ctrl", "control"}) {
+        if (value.size() > word.size() && value.starts_with(word) &&
+            (value[word.size()] == '+' || value[word.size()] == '-' || value[word.size()] == ' ')) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Reads one line (not blank, no comment) over table; false with reason set when it is refused.
 bool read_line(std::string_view line, int number, bool (*program_key)(int),
                std::span<KeyBinding> table, std::span<RowLines> lines, std::string& reason) {
@@ -267,7 +278,7 @@ bool read_line(std::string_view line, int number, bool (*program_key)(int),
         row_lines.pad[player] = number;
         return true;
     }
-    if (value.starts_with("ctrl+") || value.starts_with("ctrl-") || value.starts_with("control+")) {
+    if (ctrl_combination(value)) {
         reason = "Ctrl combinations belong to the program and cannot be bound";
         return false;
     }

@@ -13,7 +13,8 @@ struct KeyName {
 };
 
 // SDL 1.2's name of every key symbol that has one, in the order of the symbols. The symbols left
-// out are those SDL calls "unknown key".
+// out are those SDL calls "unknown key". The semicolon is ";" as classic SDL 1.2 names it;
+// sdl12-compat answers ");", which is read too.
 constexpr KeyName KEY_NAMES[] = {
     {8, "backspace"},
     {9, "tab"},
@@ -47,7 +48,7 @@ constexpr KeyName KEY_NAMES[] = {
     {56, "8"},
     {57, "9"},
     {58, ":"},
-    {59, ");"},
+    {59, ";"},
     {60, "<"},
     {61, "="},
     {62, ">"},
@@ -254,7 +255,7 @@ constexpr KeyName OTHER_NAMES[] = {
     {260, "keypad 4"}, {261, "keypad 5"}, {262, "keypad 6"}, {263, "keypad 7"},
     {264, "keypad 8"}, {265, "keypad 9"}, {266, "keypad ."}, {267, "keypad /"},
     {268, "keypad *"}, {269, "keypad -"}, {270, "keypad +"}, {271, "keypad enter"},
-    {272, "keypad ="},
+    {272, "keypad ="}, {59, ");"},
 };
 
 constexpr bool symbols_ascend_within_range() {

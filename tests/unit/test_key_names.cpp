@@ -25,7 +25,8 @@ TEST(KeyNames, AreSdlsNamesAndReadBack) {
             continue;
         }
         ASSERT_NE(ours, nullptr) << sym << " " << sdl;
-        EXPECT_EQ(ours, sdl) << sym;
+        // sdl12-compat names the semicolon ");" where classic SDL 1.2 says ";".
+        EXPECT_EQ(ours, sym == ';' && sdl == ");" ? ";" : sdl) << sym;
         EXPECT_EQ(key_for_name(ours), sym) << ours;
     }
 }
@@ -59,6 +60,8 @@ constexpr NameCase NAMES[] = {
     {"SdlsUnknownKey", "unknown key", KEY_UNKNOWN},
     {"Empty", "", KEY_UNKNOWN},
     {"NoPrefixMatch", "u", 117},
+    {"Semicolon", ";", 59},
+    {"SemicolonAsSdl12CompatNamesIt", ");", 59},
 };
 
 class KeyNameReading : public ::testing::TestWithParam<NameCase> {};
