@@ -8,6 +8,7 @@
 
 #include "caption.h"
 #include "events.h"
+#include "gamepads.h"
 #include "keys.h"
 #include "program_keys.h"
 #include "render.h"
@@ -56,6 +57,9 @@ void run_pause_loop() {
         if (event.type == SDL_QUIT) {
             end_on_window_close();
         }
+        // A gamepad's moves while paused feed nothing, but its hats' and sticks' positions are
+        // kept.
+        game_key_for_joystick_event(event);
         const bool redraw = event.type == SDL_VIDEOEXPOSE ||
                             (event.type == SDL_KEYDOWN && take_program_key(event.key.keysym));
         if (redraw && paused) {

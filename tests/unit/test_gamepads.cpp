@@ -15,6 +15,7 @@
 #include "key_file.h"
 #include "keys.h"
 #include "pad_keys.h"
+#include "pause.h"
 #include "test_support.h"
 
 namespace {
@@ -216,6 +217,19 @@ TEST_F(Gamepads, GameKeysReachTheObserverAsKeysDo) {
     process_event();
     EXPECT_EQ(observed, (std::vector<int>{KEY_S, KEY_F1, KEY_UP}));
     key_observer = nullptr;
+}
+
+// While paused a gamepad feeds nothing, but its moves count: a hat let go during the pause and
+// pushed again after it feeds its key again.
+TEST_F(Gamepads, MovesWhilePausedFeedNothingButAreKept) {
+    pause_offered = true;
+    EXPECT_EQ(queued_for({{HAT, 0, 0, SDL_HAT_UP}}), (std::vector<Queued>{{0, KEY_UP}}));
+    push_key_down(KEY_P);
+    push_joystick_event({HAT, 0, 0, SDL_HAT_CENTERED});
+    push_joystick_event({BUTTON, 0, 0});
+    push_key_down(KEY_P);
+    EXPECT_EQ(queued_for({{HAT, 0, 0, SDL_HAT_UP}}), (std::vector<Queued>{{0, KEY_UP}}));
+    pause_offered = false;
 }
 
 }  // namespace
