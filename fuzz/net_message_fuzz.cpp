@@ -8,6 +8,7 @@
 #include <string>
 
 #include "net_session.h"
+#include "version.h"
 
 namespace {
 

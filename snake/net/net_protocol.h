@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "frame_rate.h"
 #include "key_codes.h"
 #include "text_fields.h"
 
@@ -34,7 +35,6 @@ inline constexpr int NET_PINGS = 4;
 inline constexpr int NET_MIN_DELAY = 2;
 inline constexpr int NET_MAX_DELAY = 30;
 inline constexpr int NET_VERSION_LIMIT = VERSION_TEXT_LIMIT;
-inline constexpr int NET_CALLS_PER_SECOND = 60;  // both games pace their calls to this rate
 // A pause of both games, sent and scheduled as the Pause key: the game takes it as a pause,
 // never into a key queue.
 inline constexpr int NET_PAUSE_CODE = KEY_PAUSE;

@@ -1,15 +1,13 @@
-// SDL's events into the key queues.
+// The game's side of the input events.
 #include "events.h"
 
 #include <SDL.h>
 
 #include <initializer_list>
 
-#include "gamepads.h"
-#include "key_bindings.h"
+#include "event_pump.h"
 #include "key_codes.h"
 #include "keys.h"
-#include "pad_keys.h"
 #include "pause.h"
 #include "program_keys.h"
 #include "shutdown.h"
@@ -26,6 +24,36 @@ static_assert(KEY_F1 == SDLK_F1 && KEY_F2 == SDLK_F2 && KEY_F5 == SDLK_F5 && KEY
 static_assert(KEY_P == SDLK_p && KEY_Q == SDLK_q && KEY_PAUSE == SDLK_PAUSE);
 static_assert(KEY_UNKNOWN == SDLK_UNKNOWN && KEY_CODE_LIMIT == SDLK_LAST);
 
+namespace {
+
+// Hands pending events to call until none is left or a pause is asked for; true when it stopped
+// at a window close.
+bool take_events_of_call(unsigned long call) {
+    while (!pause_asked()) {
+        const InputEvent input = poll_input();
+        switch (input.kind) {
+            case InputKind::none:
+                return false;
+            case InputKind::window_close:
+                return true;
+            case InputKind::game_key:
+                if (key_source->key_down != nullptr) {
+                    key_source->key_down(call, input.key);
+                }
+                break;
+            case InputKind::focus_lost:
+                note_window_lost();
+                break;
+            case InputKind::program_key:
+            case InputKind::exposed:
+                break;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 void process_event() {
     const unsigned long call = ++process_event_calls;
     for (const key_ops* ops : {key_observer, key_source}) {
@@ -35,25 +63,12 @@ void process_event() {
             }
         }
     }
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
-        if (event.type == SDL_QUIT) {
-            end_on_window_close();
-        }
-        if (event.type == SDL_ACTIVEEVENT) {
-            note_window_activity(event.active);
-        }
-        if (event.type == SDL_KEYDOWN && take_program_key(event.key.keysym)) {
-            continue;
-        }
-        if (event.type == SDL_KEYDOWN && key_source->key_down != nullptr) {
-            key_source->key_down(call, game_key_for_physical(event.key.keysym.sym));
-        }
-        // A gamepad's button, hat or stick enters as the game key of its row, as a key-down.
-        if (const int k = game_key_for_joystick_event(event);
-            k != NO_GAME_KEY && key_source->key_down != nullptr) {
-            key_source->key_down(call, k);
-        }
+    take_rest_of_call();
+}
+
+void take_rest_of_call() {
+    if (take_events_of_call(process_event_calls)) {
+        end_on_window_close();
     }
 }
 

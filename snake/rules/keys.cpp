@@ -8,7 +8,7 @@ unsigned char key_buffer_head[KEY_QUEUE_COUNT];
 unsigned char key_buffer_tail[KEY_QUEUE_COUNT];
 
 unsigned long process_event_calls = 0;
-const key_ops live_keys = {nullptr, take_key, nullptr};
+const key_ops live_keys = {nullptr, take_key, nullptr, true};
 const key_ops* key_source = &live_keys;
 const key_ops* key_observer = nullptr;
 

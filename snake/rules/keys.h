@@ -34,9 +34,10 @@ inline constexpr int RUN_GOES_ON = -1;
 // The operations through which keys reach the queues: one table for a key source, one for an
 // observer, each entry null for nothing. Every process_event call runs, in this order: the
 // observer's call_started, the source's call_started, then for each real key-down the source's
-// key_down, and for the window close both window_closed (observer first) before the program
-// ends. Every key a source takes in goes through take_key, which shows it to the observer's
-// key_down before it is queued.
+// key_down (also after a pause served within the call, and within the source's call_started
+// while a network game waits there), and for the window close both window_closed (observer
+// first) before the program ends. Every key a source takes in goes through take_key, which shows it
+// to the observer's key_down before it is queued.
 //
 // Installing: a source with `key_source = &its_ops;` (back to the keyboard with
 // `key_source = &live_keys;`), an observer with `key_observer = &its_ops;` (removed with
@@ -50,6 +51,9 @@ struct key_ops {
     void (*key_down)(unsigned long call, int k);
     // The window was closed in call; the program ends with status 1 right after.
     void (*window_closed)(unsigned long call);
+    // Source: true when its keys are the player's at this keyboard, so that a local game pauses
+    // by itself when its window is iconified or loses the focus. Observer: unused.
+    bool pauses_on_focus_loss;
 };
 
 // Where keys come from: the live keyboard, a replay, a test's script. Never null.
@@ -57,7 +61,7 @@ extern const key_ops* key_source;
 // Who is told of every call, key and window close (the recorder); null: nobody.
 extern const key_ops* key_observer;
 
-// The live keyboard: every real key-down is taken in.
+// The live keyboard: every real key-down is taken in, and a lost window pauses the game.
 extern const key_ops live_keys;
 
 // Takes key k into its queue in call, showing it to the observer first.

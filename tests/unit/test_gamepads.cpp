@@ -11,6 +11,7 @@
 #include "case_names.h"
 #include "events.h"
 #include "gamepads.h"
+#include "graphics.h"
 #include "key_bindings.h"
 #include "key_file.h"
 #include "keys.h"
@@ -207,7 +208,7 @@ std::vector<int> observed;
 void observe_key(unsigned long, int k) {
     observed.push_back(k);
 }
-constexpr key_ops KEY_WATCHER = {nullptr, observe_key, nullptr};
+constexpr key_ops KEY_WATCHER = {nullptr, observe_key, nullptr, false};
 
 TEST_F(Gamepads, GameKeysReachTheObserverAsKeysDo) {
     observed.clear();
@@ -228,6 +229,11 @@ TEST_F(Gamepads, MovesWhilePausedFeedNothingButAreKept) {
     push_joystick_event({HAT, 0, 0, SDL_HAT_CENTERED});
     push_joystick_event({BUTTON, 0, 0});
     push_key_down(KEY_P);
+    take_frame_input();
+    EXPECT_FALSE(game_paused());
+    for (int q = 0; q < KEY_QUEUE_COUNT; ++q) {
+        EXPECT_EQ(take_all(q), std::vector<int>{}) << "queue " << q;
+    }
     EXPECT_EQ(queued_for({{HAT, 0, 0, SDL_HAT_UP}}), (std::vector<Queued>{{0, KEY_UP}}));
     pause_offered = false;
 }
