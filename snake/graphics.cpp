@@ -22,6 +22,7 @@
 #include "program_io.h"
 #include "program_keys.h"
 #include "record.h"
+#include "record_file.h"
 #include "render.h"
 #include "rules.h"
 #include "shutdown.h"

@@ -16,6 +16,7 @@
 #include "pacing.h"
 #include "pause.h"
 #include "record.h"
+#include "record_file.h"
 #include "state.h"
 
 namespace {

@@ -23,14 +23,14 @@
 //   alive                             keep-alive, sent when nothing else was sent for a second
 //   bye                               the sender leaves the session
 // The hello line keeps this shape in every protocol version, so that two versions can tell
-// each other apart.
+// each other apart. One table of these forms in net_protocol.cpp (a grammar of text_fields.h)
+// parses, writes and names the faults of every message.
 inline constexpr const char* NET_PROTOCOL_NAME = "snake-net";
 inline constexpr int NET_PROTOCOL_VERSION = 2;
 inline constexpr int NET_LINE_LIMIT = 64;
 inline constexpr unsigned long NET_MAX_CALL = 4294967295UL;
 inline constexpr unsigned long NET_MAX_PROTOCOL = 999;
 inline constexpr int NET_KEY_CODE_LIMIT = KEY_CODE_LIMIT;
-static_assert(NET_KEY_CODE_LIMIT == 323, "the messages below name the bound");
 inline constexpr int NET_PINGS = 4;
 inline constexpr int NET_MIN_DELAY = 2;
 inline constexpr int NET_MAX_DELAY = 30;
@@ -40,6 +40,7 @@ inline constexpr int NET_VERSION_LIMIT = VERSION_TEXT_LIMIT;
 inline constexpr int NET_PAUSE_CODE = KEY_PAUSE;
 
 enum class NetSide : std::uint8_t { host, join };
+// The kinds of message, in the order of the table of their forms.
 enum class NetKind : std::uint8_t {
     hello,
     ping,
@@ -74,7 +75,7 @@ const char* net_kind_name(NetKind kind);
 int net_format(const NetMessage& message, char (&out)[NET_LINE_LIMIT + 1]);
 
 // Parses one line of length bytes, its newline removed, into message. Returns null, or what is
-// wrong with the line.
+// wrong with the line (a text that lasts until the next call).
 const char* net_parse(const char* line, std::size_t length, NetMessage& message);
 
 // The delay in calls for a measured round trip of rtt_ms milliseconds: one call more than the

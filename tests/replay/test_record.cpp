@@ -576,6 +576,40 @@ TEST_F(RecordTest, RecorderStopsAtTheKeyBoundAndTheRecordStillPlays) {
     replay(path("full.rec"), {}, 0, "ends early, at call " + std::to_string(last_call));
 }
 
+TEST_F(RecordTest, ARecordAtTheByteBoundIsReadWholeAndPlaysToItsClose) {
+    // A run without keys, closed in call 121: its record holds the marks of calls 60 and 120.
+    EXPECT_EXIT(run_child({"--record", path("quiet.rec")}, path("recorded.log"), {}, 121),
+                ExitedWithCode(1), "");
+    const std::vector<std::string> recorded = lines_of(read_file(path("recorded.log")));
+    const std::vector<std::string> lines = lines_of(read_file(path("quiet.rec")));
+    ASSERT_EQ(lines.size(), 5U);
+    // Those marks repeated until the record is RECORD_MAX_BYTES long to the byte: enough marks
+    // of 120 (a byte longer) to make up the remainder.
+    const std::string header = lines[0] + "\n" + lines[1] + "\n";
+    const std::string mark_60 = lines[2] + "\n";
+    const std::string mark_120 = lines[3] + "\n";
+    ASSERT_EQ(mark_120.size(), mark_60.size() + 1);
+    const std::string close = lines[4] + "\n";
+    const size_t body = static_cast<size_t>(RECORD_MAX_BYTES) - header.size() - close.size();
+    const size_t longer = body % mark_60.size();
+    const size_t shorter = (body - longer * mark_120.size()) / mark_60.size();
+    std::string text = header;
+    text.reserve(static_cast<size_t>(RECORD_MAX_BYTES));
+    for (size_t i = 0; i < shorter; ++i) {
+        text += mark_60;
+    }
+    for (size_t i = 0; i < longer; ++i) {
+        text += mark_120;
+    }
+    text += close;
+    ASSERT_EQ(text.size(), static_cast<size_t>(RECORD_MAX_BYTES));
+    write_file(path("bound.rec"), text);
+    text.clear();
+    text.shrink_to_fit();
+
+    EXPECT_EQ(replay(path("bound.rec")), recorded);
+}
+
 // Runs the program with arguments as run_child does, in a child process whose writes to files
 // stop at limit bytes: past it they fail with EFBIG once SIGXFSZ is ignored, as the program
 // does, and a write across it is cut short. The child's standard error passes through a pipe,
