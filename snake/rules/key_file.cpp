@@ -88,26 +88,6 @@ std::string row_name(const KeyBinding& row) {
     return name + action_name(row.action);
 }
 
-std::string pad_input_name(const PadInput& input) {
-    switch (input.kind) {
-        case PadInputKind::button:
-            return "button " + std::to_string(input.index);
-        case PadInputKind::hat:
-            for (const HatName& hat : HAT_NAMES) {
-                if (hat.direction == input.direction) {
-                    return input.index == 0 ? std::string("hat ") + hat.name
-                                            : "hat " + std::to_string(input.index) + " " + hat.name;
-                }
-            }
-            break;
-        case PadInputKind::axis:
-            return "axis " + std::to_string(input.index) + (input.direction < 0 ? "-" : "+");
-        case PadInputKind::none:
-            break;
-    }
-    return "none";
-}
-
 std::string key_text(int key) {
     const char* name = key_name(key);
     return name != nullptr ? name : "key " + std::to_string(key);
@@ -347,6 +327,26 @@ bool first_double_binding(std::span<const KeyBinding> table, std::span<const Row
 }
 
 }  // namespace
+
+std::string pad_input_name(const PadInput& input) {
+    switch (input.kind) {
+        case PadInputKind::button:
+            return "button " + std::to_string(input.index);
+        case PadInputKind::hat:
+            for (const HatName& hat : HAT_NAMES) {
+                if (hat.direction == input.direction) {
+                    return input.index == 0 ? std::string("hat ") + hat.name
+                                            : "hat " + std::to_string(input.index) + " " + hat.name;
+                }
+            }
+            break;
+        case PadInputKind::axis:
+            return "axis " + std::to_string(input.index) + (input.direction < 0 ? "-" : "+");
+        case PadInputKind::none:
+            break;
+    }
+    return "none";
+}
 
 bool read_key_file(std::string_view text, bool (*program_key)(int key), std::span<KeyBinding> table,
                    KeyFileFault& fault) {

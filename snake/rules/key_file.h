@@ -22,6 +22,9 @@ struct KeyFileFault {
 bool read_key_file(std::string_view text, bool (*program_key)(int key), std::span<KeyBinding> table,
                    KeyFileFault& fault);
 
+// A gamepad input as a key file writes it: "button 7", "hat up", "hat 1 left", "axis 0-".
+std::string pad_input_name(const PadInput& input);
+
 // table in the key file's form, one line per key and gamepad input, with comments; reading it
 // back over the default gives table again.
 std::string key_file_text(std::span<const KeyBinding> table);
