@@ -9,7 +9,9 @@
 #include "caption.h"
 #include "events.h"
 #include "game_events.h"
+#include "gamepads.h"
 #include "key_bindings.h"
+#include "key_file.h"
 #include "keys.h"
 #include "level.h"
 #include "netplay.h"
@@ -18,6 +20,7 @@
 #include "pause.h"
 #include "presentation.h"
 #include "program_io.h"
+#include "program_keys.h"
 #include "record.h"
 #include "record_file.h"
 #include "render.h"
@@ -76,6 +79,7 @@ void start_sdl(int scale, bool fullscreen) {
     atexit(SDL_Quit);
     atexit(guard_exit_without_display);
     end_without_display();
+    open_gamepads();
     show_title_caption();
     set_window_icon();
     init_screen();
@@ -202,6 +206,14 @@ int game_main(int argc, char* argv[]) {
     Options options;
     if (const int status = parse_options(argc, argv, options); status >= 0) {
         return status;
+    }
+    // The key file maps the keyboard and gamepads to game keys before they reach any source; a
+    // replay's keys are already game keys, so it reads none.
+    if (options.replay_path == nullptr && !load_key_file(options.keys_path, key_taken_by_program)) {
+        return 2;
+    }
+    if (options.print_keys) {
+        return write_answer("snake", "--print-keys", key_file_text(key_bindings()).c_str());
     }
     // Records are opened and checked before SDL starts, so a refused one opens no window.
     // A network game's record begins with its session.

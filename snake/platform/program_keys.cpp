@@ -55,3 +55,7 @@ bool take_program_key(const SDL_keysym& keysym) {
     row->act();
     return true;
 }
+
+bool key_taken_by_program(int key) {
+    return program_key_for(key, 0) != nullptr;
+}

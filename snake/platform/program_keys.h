@@ -25,3 +25,7 @@ const ProgramKey* program_key_for(int key, int mod);
 // the help when it is shown, and is taken so too (true). Returns false, doing nothing, for every
 // other key.
 bool take_program_key(const SDL_keysym& keysym);
+
+// True when a key-down of key without modifiers belongs to the program (so no key file may bind
+// it): the keys of the table above, and H and F12, which open the help.
+bool key_taken_by_program(int key);
