@@ -10,6 +10,7 @@
 #include "caption.h"
 #include "event_pump.h"
 #include "events.h"
+#include "help_screen.h"
 #include "key_bindings.h"
 #include "keys.h"
 #include "net_session.h"
@@ -18,6 +19,7 @@
 #include "record.h"
 #include "record_file.h"
 #include "state.h"
+#include "tally.h"
 
 namespace {
 
@@ -101,6 +103,7 @@ void begin_session(unsigned long call) {
     }
     session_base = call;
     pause_link = &SESSION_PAUSE;
+    reset_match_tally();
     stats = {};
     stats.began_ms = net_now_ms();
     char state[NET_WHY_LIMIT + 16];
@@ -122,6 +125,7 @@ void end_session(unsigned long call) {
     record_network_end(call);
     key_source = &live_keys;
     pause_link = nullptr;
+    help_may_hold = true;
     while (character_available(QUEUE_OTHER) != 0) {
         get_character(QUEUE_OTHER);
     }
@@ -284,6 +288,7 @@ int netplay_host(int port, const char* record_path) {
     fprintf(stderr, "snake: %s\n", state);
     show_session_caption(state);
     key_source = &SESSION_KEYS;
+    help_may_hold = false;
     return -1;
 }
 

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "case_names.h"
@@ -454,6 +455,11 @@ const Refusal REFUSALS[] = {
      nullptr,
      "--replay cannot be used together with --host or --join"},
     {"NetworkRecordExists", {"--record", "@", "--host"}, "keep me\n", "@: already exists"},
+    {"KeyFileRefused",
+     {"--keys", "@", "--record", "@dir/new.rec"},
+     "player1 up = i\nplayer2 up = i\n",
+     "@:2: key 'i' is also bound to player1 up"},
+    {"KeyFileMissing", {"--keys", "@"}, nullptr, "@: cannot be read: No such file or directory"},
     {"LineAfterClose",
      {"--replay", "@"},
      "snake-record 1\nprogram 1.0.0\nclose 9\nkey 9 273\n",
@@ -856,6 +862,52 @@ INSTANTIATE_TEST_SUITE_P(
                           "CtrlQWhilePaused",
                           {{SESSION_CLOSE, KEY_P}, {SESSION_CLOSE, KEY_Q, 1, KMOD_RCTRL}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A key file that moves every key SESSION presses to another physical key, and the move.
+constexpr const char* MOVED_KEYS_FILE =
+    "player1 left = j\nplayer1 up = i\nplayer1 right = l\nplayer1 down = k\n"
+    "player1 double strength = space\nplayer1 longer = =\n"
+    "player2 up = z\nplayer2 left = q\nplayer2 double strength = &\n"
+    "one player = escape\nlevel up = tab\n";
+constexpr std::pair<int, int> MOVED_KEYS[] = {
+    {KEY_LEFT, 'j'}, {KEY_UP, 'i'},      {KEY_RIGHT, 'l'}, {KEY_DOWN, 'k'},
+    {KEY_KP9, ' '},  {KEY_KP_PLUS, '='}, {KEY_W, 'z'},     {KEY_A, 'q'},
+    {KEY_1, '&'},    {KEY_F1, 27},       {KEY_F6, 9},
+};
+
+// Records hold the game keys after the key file's mapping: SESSION played on the moved keys
+// gives SESSION's own record and frames, and that record replays without the key file.
+TEST_F(RecordTest, RecordMadeWithAKeyFileReplaysTheSameWithoutIt) {
+    record_session();
+    std::vector<ScriptedKey> moved;
+    for (ScriptedKey k : SESSION) {
+        for (const auto& [game_key, physical_key] : MOVED_KEYS) {
+            if (k.key == game_key) {
+                k.key = physical_key;
+                break;
+            }
+        }
+        moved.push_back(k);
+    }
+    write_file(path("moved.keys"), MOVED_KEYS_FILE);
+    EXPECT_EXIT(run_child({"--keys", path("moved.keys"), "--record", path("moved.rec")},
+                          path("moved.log"), moved, SESSION_CLOSE),
+                ExitedWithCode(1), "");
+    EXPECT_EQ(read_file(path("moved.rec")), read_file(path("session.rec")));
+    EXPECT_EQ(lines_of(read_file(path("moved.log"))), recorded_frames_);
+    EXPECT_EQ(replay(path("moved.rec")), recorded_frames_);
+}
+
+// The keys a key file frees enter as unrouted keys: recorded as KEY_UNKNOWN, acting on nothing.
+TEST_F(RecordTest, KeysFreedByAKeyFileAreRecordedAsUnrouted) {
+    write_file(path("moved.keys"), MOVED_KEYS_FILE);
+    const std::vector<ScriptedKey> keys = {{3, KEY_F1}, {20, KEY_LEFT}, {21, 'j'}};
+    EXPECT_EXIT(run_child({"--keys", path("moved.keys"), "--record", path("freed.rec")},
+                          path("freed.log"), keys, 30),
+                ExitedWithCode(1), "");
+    EXPECT_THAT(read_file(path("freed.rec")),
+                HasSubstr("key 3 282\nkey 20 0\nkey 21 276\nclose 30\n"));
+}
 
 TEST_F(RecordTest, PausingAReplayLeavesItsFramesAsRecorded) {
     record_session();
