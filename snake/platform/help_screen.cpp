@@ -7,12 +7,12 @@
 
 #include "caption.h"
 #include "key_bindings.h"
-#include "key_names.h"
 #include "keys.h"
 #include "level.h"
 #include "overlays.h"
 #include "pause.h"
 #include "rules.h"
+#include "screen_key_names.h"
 #include "tally.h"
 
 bool help_may_hold = true;
@@ -109,7 +109,7 @@ void add_player_keys(HelpText& text) {
     snprintf(next_line(text), HELP_TEXT_WIDTH + 1, "%-*s%-*s%s", ACTION_COLUMN, "KEYS",
              PLAYER_1_COLUMN, PLAYER_NAMES[0], PLAYER_NAMES[1]);
     for (const PlayerKeyRow& row : PLAYER_KEY_ROWS) {
-        char names[PLAYER_COUNT][KEY_NAME_LIMIT];
+        char names[PLAYER_COUNT][SCREEN_KEY_NAME_LIMIT];
         for (int i = 0; i < PLAYER_COUNT; ++i) {
             key_screen_name(bound_key(PLAYER_QUEUES[i], row.bound), names[i], sizeof names[i]);
         }
@@ -120,9 +120,9 @@ void add_player_keys(HelpText& text) {
 
 void add_shared_keys(HelpText& text) {
     for (const SharedKeyRow& row : SHARED_KEY_ROWS) {
-        char names[2][KEY_NAME_LIMIT];
+        char names[2][SCREEN_KEY_NAME_LIMIT];
         key_screen_name(bound_key(QUEUE_OTHER, row.bound[0]), names[0], sizeof names[0]);
-        char keys[2 * KEY_NAME_LIMIT + 3];
+        char keys[2 * SCREEN_KEY_NAME_LIMIT + 3];
         if (row.bound[1] != KeyAction::none) {
             key_screen_name(bound_key(QUEUE_OTHER, row.bound[1]), names[1], sizeof names[1]);
             snprintf(keys, sizeof keys, "%s / %s", names[0], names[1]);

@@ -1,5 +1,5 @@
 // Keys named for the screen.
-#include "key_names.h"
+#include "screen_key_names.h"
 
 #include <SDL.h>
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 
 // Room for the longest name and its terminating NUL.
-inline constexpr std::size_t KEY_NAME_LIMIT = 24;
+inline constexpr std::size_t SCREEN_KEY_NAME_LIMIT = 24;
 
 // Writes the screen name of SDL 1.2 key symbol sym into out, cut to size bytes with its
 // terminating NUL: a letter or digit key as its capital or digit ("W", "1"), the other keys as

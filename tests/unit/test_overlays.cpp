@@ -12,12 +12,12 @@
 #include "events.h"
 #include "graphics.h"
 #include "help_screen.h"
-#include "key_names.h"
 #include "keys.h"
 #include "pause.h"
 #include "program_keys.h"
 #include "render.h"
 #include "rules.h"
+#include "screen_key_names.h"
 #include "signs.h"
 #include "sound.h"
 #include "tally.h"
@@ -368,7 +368,7 @@ struct KeyNameCase {
 class KeyNames : public ::testing::TestWithParam<KeyNameCase> {};
 
 TEST_P(KeyNames, AreWordsOfTheTileAlphabet) {
-    char name[KEY_NAME_LIMIT];
+    char name[SCREEN_KEY_NAME_LIMIT];
     key_screen_name(GetParam().key, name, sizeof name);
     EXPECT_STREQ(name, GetParam().shown);
 }
@@ -388,10 +388,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(KeyNames, EveryKeyHasAShortNameInTheTileAlphabet) {
     for (int key = 0; key < KEY_CODE_LIMIT; ++key) {
-        char name[KEY_NAME_LIMIT];
+        char name[SCREEN_KEY_NAME_LIMIT];
         key_screen_name(key, name, sizeof name);
         EXPECT_GT(std::strlen(name), 0u) << "key " << key;
-        EXPECT_LT(std::strlen(name) + 1, KEY_NAME_LIMIT) << "key " << key << ": " << name;
+        EXPECT_LT(std::strlen(name) + 1, SCREEN_KEY_NAME_LIMIT) << "key " << key << ": " << name;
         for (const char* c = name; *c != '\0'; ++c) {
             EXPECT_TRUE(in_tile_alphabet(*c)) << "key " << key << ": " << name;
         }
