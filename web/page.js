@@ -21,14 +21,15 @@ const snakePage = (() => {
         49: '1', 50: '2', 51: '3',
         105: 'keypad 9', 107: 'keypad +', 109: 'keypad -',
         112: 'F1', 113: 'F2', 116: 'F5', 117: 'F6', 121: 'F10',
-        19: 'Pause', 77: 'M', 80: 'P', 122: 'F11',
+        19: 'Pause', 77: 'M', 80: 'P', 122: 'F11', 72: 'H', 123: 'F12',
     };
     // Keys the browser keeps for itself that the game does not use: cancelled as well, so that a
-    // player who presses one by mistake does not lose the game (F12 opens the developer tools).
-    const BROWSER_KEYS = {123: 'F12'};
+    // player who presses one by mistake does not lose the game.
+    const BROWSER_KEYS = {};
     const KEY_Q = 81;
     const KEY_M = 77;
     const KEY_F11 = 122;
+    const KEY_TAB = 9;
     // Keypad keys by their place (KeyboardEvent.code), so that they are the keypad's keys with
     // Num Lock on or off, as natively.
     const KEYPAD_KEY_NUMBERS = {
@@ -36,12 +37,14 @@ const snakePage = (() => {
         Numpad6: 102, Numpad7: 103, Numpad8: 104, Numpad9: 105, NumpadMultiply: 106,
         NumpadAdd: 107, NumpadSubtract: 109, NumpadDecimal: 110, NumpadDivide: 111,
     };
-    // The keyboard layouts the page offers: the game's own key files, so that a layout is the
-    // game's key bindings and records stay the same. Each entry names a key file shipped beside
-    // the page ([label, file]); the chosen one is written into the program's file system and
-    // named with --keys. Only the game's own keys exist until the game reads key files; AZERTY
-    // and keypad-free join here then, with a choice on the page.
-    const KEY_LAYOUTS = [['QWERTY (the game\'s own)', null]];
+    // The keyboard layouts the page offers: the game's own key files, shipped beside the page
+    // ([label, file]), so that a layout is the game's key bindings and records stay the same.
+    // The chosen one is written into the program's file system and named with --keys.
+    const KEY_LAYOUTS = [
+        ['QWERTY: the game\'s own keys', null],
+        ['AZERTY (keys/azerty.conf)', 'keys/azerty.conf'],
+        ['Keypad-free (keys/no-keypad.conf)', 'keys/no-keypad.conf'],
+    ];
     const KEYS_PATH = '/keys.conf';
     let layoutFile = null;  // the chosen layout's key file text, null for the game's own keys
 
@@ -49,6 +52,14 @@ const snakePage = (() => {
     function layoutArguments() {
         return layoutFile === null ? [[], []] : [['--keys', KEYS_PATH], [[KEYS_PATH, layoutFile]]];
     }
+
+    // The keyboard's own layout, where the browser tells it (KeyboardEvent.code to the character
+    // the key writes unshifted): a writing key is handed to the game by that character, as SDL
+    // 1.2 numbers it natively (the AZERTY top row gives & é " where the browser's key numbers
+    // say 1 2 3). Without it the browser's key numbers stand.
+    let keyboardLayout = null;
+    const CHARACTER_KEY = 1 << 15;  // web_events.cpp reads this bit and the character's code
+    const CHARACTER_LIMIT = 256;
 
     const canvas = document.getElementById('screen');
     const stage = document.getElementById('stage');
@@ -146,20 +157,40 @@ const snakePage = (() => {
         return {type: event.type, keyCode, location: event.location, preventDefault() {}};
     }
 
-    function keyNumberOf(event) {
+    // The browser's key number of a key event, the keypad's by its place.
+    function browserKeyNumber(event) {
         return KEYPAD_KEY_NUMBERS[event.code] ?? event.keyCode;
     }
 
-    // True when the page cancels the browser's action for a key-down with keyCode.
-    function cancels(keyCode, ctrl) {
-        return keyCode in GAME_KEYS || keyCode in BROWSER_KEYS || (ctrl && keyCode === KEY_Q);
+    // The key number the game is handed for a key event.
+    function gameKeyNumber(event) {
+        if (event.code in KEYPAD_KEY_NUMBERS) {
+            return KEYPAD_KEY_NUMBERS[event.code];
+        }
+        const character = keyboardLayout?.get(event.code);
+        // Letters keep the browser's numbers, which already follow the layout.
+        if (character?.length === 1 && !/[a-z]/.test(character) &&
+            character.charCodeAt(0) < CHARACTER_LIMIT) {
+            return CHARACTER_KEY | character.charCodeAt(0);
+        }
+        return event.keyCode;
+    }
+
+    // True when the page cancels the browser's action for a key-down with keyCode. A layout's
+    // key file may bind any key without Ctrl or Alt: then all of those are the game's but Tab.
+    function cancels(keyCode, ctrl, alt = false) {
+        if (ctrl || alt) {
+            return ctrl && keyCode === KEY_Q;
+        }
+        return keyCode in GAME_KEYS || keyCode in BROWSER_KEYS ||
+               (layoutFile !== null && keyCode !== KEY_TAB);
     }
 
     function onKey(event) {
-        const keyCode = keyNumberOf(event);
+        const keyCode = browserKeyNumber(event);
         if (event.type === 'keydown') {
             allowSound();
-            const cancelled = cancels(keyCode, event.ctrlKey);
+            const cancelled = cancels(keyCode, event.ctrlKey, event.altKey || event.metaKey);
             state.keys.push({keyCode, code: event.code, cancelled});
             if (cancelled) {
                 event.preventDefault();
@@ -184,7 +215,7 @@ const snakePage = (() => {
         if (event.target instanceof HTMLInputElement && event.target.type !== 'checkbox') {
             return;
         }
-        programKeys?.handlers[event.type]?.(forwardedKey(event, keyCode));
+        programKeys?.handlers[event.type]?.(forwardedKey(event, gameKeyNumber(event)));
     }
 
     function toggleFullscreen() {
@@ -293,6 +324,12 @@ const snakePage = (() => {
         canvas.focus();
     }
 
+    // Starts a new game with the key file at file (null: the game's own keys).
+    async function chooseLayout(file) {
+        layoutFile = file === null ? null : await (await fetch(file)).text();
+        playGame();
+    }
+
     function playGame() {
         const [args, files] = layoutArguments();
         startProgram(['--record', RECORD_PATH, ...args], files, 'The game', '');
@@ -353,6 +390,14 @@ const snakePage = (() => {
             showSound(!muted);
         });
         document.getElementById('download').addEventListener('click', downloadRecord);
+        const layoutChoice = document.getElementById('layout');
+        for (const [label, file] of KEY_LAYOUTS) {
+            layoutChoice.add(new Option(label, file ?? ''));
+        }
+        layoutChoice.addEventListener('change', () => chooseLayout(layoutChoice.value || null));
+        navigator.keyboard?.getLayoutMap?.().then(map => {
+            keyboardLayout = map;
+        }, () => {});
         document.getElementById('new-game').addEventListener('click', playGame);
         document.getElementById('replay-file').addEventListener('change', async event => {
             const file = event.target.files[0];
@@ -382,6 +427,8 @@ const snakePage = (() => {
         gameKeys: GAME_KEYS,
         browserKeys: BROWSER_KEYS,
         keyLayouts: KEY_LAYOUTS,
+        chooseLayout,
+        useKeyboardLayout(map) { keyboardLayout = map; },
         startMeasuring() { state.measurement = {work: [], shown: []}; },
     };
 })();

@@ -76,11 +76,19 @@ constexpr KeyNumber KEY_NUMBERS[] = {
 
 constexpr int LAST_ASCII_KEY = 127;
 
+// The page hands a writing key by the character the keyboard's layout puts on it, unshifted, as
+// this bit and the character's code (Latin-1), which is SDL 1.2's number for that key.
+constexpr int CHARACTER_KEY = 1 << 15;
+constexpr int CHARACTER_LIMIT = 256;
+
 }  // namespace
 
 int sdl12_key_for(int sym) {
     if (sym >= 0 && sym <= LAST_ASCII_KEY) {
         return sym;
+    }
+    if (sym >= CHARACTER_KEY && sym < CHARACTER_KEY + CHARACTER_LIMIT) {
+        return sym - CHARACTER_KEY;
     }
     for (const KeyNumber& row : KEY_NUMBERS) {
         if (row.from == sym) {

@@ -5,8 +5,9 @@
 #include <SDL.h>
 
 // The SDL 1.2 key number of the emulation's key symbol sym: ASCII keys are the same, the keys
-// the emulation numbers from their scancode get SDL 1.2's number, and keys SDL 1.2 has no number
-// for get KEY_UNKNOWN.
+// the emulation numbers from their scancode get SDL 1.2's number, a writing key the page hands
+// by its character (1 << 15 and the Latin-1 code) gets that code, as SDL 1.2 numbers it, and
+// keys SDL 1.2 has no number for get KEY_UNKNOWN.
 int sdl12_key_for(int sym);
 
 // Rewrites event, as the emulation delivers it, into SDL 1.2's form: a key's symbol becomes its

@@ -22,6 +22,10 @@ import devtools  # noqa: E402
 SITE, SNAKE, REPLAY_DIGESTS, GOLDEN = (None, None, None, None)
 SCREEN_WIDTH, SCREEN_HEIGHT = 640, 480
 REPLAY_TIMEOUT_S = 120
+# The native captions of the title screen and of the first games.
+TITLE = "Snake - H for help"
+ONE_PLAYER = "Snake - level 0, one player"
+TWO_PLAYERS = "Snake - level 0, two players - QUENDAR 0 : 0 BIXO"
 PAGE_REPLAY_PATH = "/replay.record"
 
 # Keys as a keyboard sends them: the browser's key number, the key's place and its name.
@@ -49,6 +53,7 @@ USED_KEYS = [
     ((51, "Digit3", "3"), 51),
     # The program's own keys, which never reach a queue.
     (P, None), ((19, "Pause", "Pause"), None), (M, None), ((122, "F11", "F11"), None),
+    ((72, "KeyH", "h"), None), ((123, "F12", "F12"), None),
 ]
 
 
@@ -69,7 +74,7 @@ def native_title_picture():
             game = subprocess.Popen([SNAKE, "--scale", "1"], env=env,
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             window = subprocess.run(["timeout", "20", "xdotool", "search", "--sync", "--name",
-                                     "^Snake$"], env=env, check=True, capture_output=True,
+                                     "^Snake"], env=env, check=True, capture_output=True,
                                     text=True).stdout.split()[0]
             time.sleep(1)
             png = os.path.join(work, "title.png")
@@ -146,10 +151,10 @@ class BrowserGame(unittest.TestCase):
         self.assertEqual(differing, 0, f"{differing} of 307200 pixels differ")
 
     def test_f1_starts_a_game_and_its_keys_are_recorded_with_sdl12_numbers(self):
-        self.assertEqual(self.caption(), "Snake")
+        self.assertEqual(self.caption(), TITLE)
         self.press(F1)
         self.browser.wait_for("document.title.startsWith('Snake - level')")
-        self.assertEqual(self.caption(), "Snake - level 0, one player")
+        self.assertEqual(self.caption(), ONE_PLAYER)
         for key in (UP, LEFT, DOWN, RIGHT):
             self.press(key)
             time.sleep(0.1)
@@ -160,9 +165,9 @@ class BrowserGame(unittest.TestCase):
 
     def test_pause_key_stops_the_frames_and_program_keys_redraw_the_paused_picture(self):
         self.press(F1)
-        self.browser.wait_for("document.title === 'Snake - level 0, one player'")
+        self.browser.wait_for("document.title === '" + ONE_PLAYER + "'")
         self.press(P)
-        self.browser.wait_for("document.title === 'Snake - level 0, one player, paused'")
+        self.browser.wait_for("document.title === '" + ONE_PLAYER + ", paused'")
         shown = self.state("framesShown")
         time.sleep(0.5)
         self.assertEqual(self.state("framesShown"), shown, "frames shown while paused")
@@ -171,9 +176,9 @@ class BrowserGame(unittest.TestCase):
         self.browser.wait_for(f"snakePage.state.framesShown === {shown + 1}")
         time.sleep(0.3)
         self.assertEqual(self.state("framesShown"), shown + 1)
-        self.assertEqual(self.caption(), "Snake - level 0, one player, paused")
+        self.assertEqual(self.caption(), ONE_PLAYER + ", paused")
         self.press(P)
-        self.browser.wait_for("document.title === 'Snake - level 0, one player'")
+        self.browser.wait_for("document.title === '" + ONE_PLAYER + "'")
         self.browser.wait_for(f"snakePage.state.framesShown > {shown + 10}")
 
     def loudest_sound_of(self, key):
@@ -187,7 +192,7 @@ class BrowserGame(unittest.TestCase):
     def test_m_silences_the_mix_and_brings_it_back(self):
         # F6 starts the next game a level up, which sounds: the level change and the start.
         self.press(F1)
-        self.browser.wait_for("document.title === 'Snake - level 0, one player'")
+        self.browser.wait_for("document.title === '" + ONE_PLAYER + "'")
         self.assertGreater(self.loudest_sound_of(F6), 0)
         self.press(M)
         self.assertEqual(self.loudest_sound_of(F6), 0)
@@ -197,9 +202,9 @@ class BrowserGame(unittest.TestCase):
 
     def test_losing_the_focus_pauses_a_game(self):
         self.press(F1)
-        self.browser.wait_for("document.title === 'Snake - level 0, one player'")
+        self.browser.wait_for("document.title === '" + ONE_PLAYER + "'")
         self.browser.evaluate("window.dispatchEvent(new Event('blur'))")
-        self.browser.wait_for("document.title === 'Snake - level 0, one player, paused'")
+        self.browser.wait_for("document.title === '" + ONE_PLAYER + ", paused'")
 
     def test_golden_records_replay_with_the_native_statuses_digests_and_messages(self):
         for record_path in sorted(glob.glob(os.path.join(GOLDEN, "*.record"))):
@@ -234,14 +239,14 @@ class BrowserGame(unittest.TestCase):
 
     def test_a_record_made_in_the_page_replays_natively_to_the_same_digests(self):
         self.press(F1)
-        self.browser.wait_for("document.title === 'Snake - level 0, one player'")
+        self.browser.wait_for("document.title === '" + ONE_PLAYER + "'")
         for key in (UP, LEFT, DOWN, RIGHT, UP):
             self.press(key)
             time.sleep(0.15)
         self.press(F10)
-        self.browser.wait_for("document.title === 'Snake'")
+        self.browser.wait_for("document.title === '" + TITLE + "'")
         self.press(F1)
-        self.browser.wait_for("document.title === 'Snake - level 0, one player'")
+        self.browser.wait_for("document.title === '" + ONE_PLAYER + "'")
         self.press(DOWN)
         time.sleep(0.3)
         self.press_ctrl_q()
@@ -265,7 +270,7 @@ class BrowserGame(unittest.TestCase):
 
     def test_the_page_buttons_download_the_record_and_replay_a_picked_one(self):
         self.press(F1)
-        self.browser.wait_for("document.title === 'Snake - level 0, one player'")
+        self.browser.wait_for("document.title === '" + ONE_PLAYER + "'")
         self.press(UP)
         time.sleep(0.3)
         with tempfile.TemporaryDirectory() as work:
@@ -288,11 +293,33 @@ class BrowserGame(unittest.TestCase):
             self.assertEqual(digest_lines(self.state("gameEnds")), f.read())
         self.assertEqual(self.state("exitStatus"), native_replay(golden)[0])
 
+    def test_the_azerty_layout_is_the_shipped_key_file_with_the_keyboard_s_characters(self):
+        # An AZERTY keyboard as the browser reports it: letters by their own numbers, the top
+        # row's keys by the browser's digits, and the characters the layout puts on them.
+        self.browser.evaluate("""snakePage.useKeyboardLayout(new Map([
+            ['KeyQ', 'a'], ['KeyW', 'z'], ['KeyA', 'q'], ['KeyZ', 'w'],
+            ['Digit1', '&'], ['Digit2', '\u00e9'], ['Digit3', '"']]))""")
+        self.browser.evaluate("snakePage.chooseLayout('keys/azerty.conf')", awaiting=True)
+        self.browser.wait_for("snakePage.state.framesShown > 10")
+        self.press((113, "F2", "F2"))
+        self.browser.wait_for("document.title === '" + TWO_PLAYERS + "'")
+        azerty_keys = [(90, "KeyW", "z"), (81, "KeyA", "q"), (49, "Digit1", "&"),
+                       (50, "Digit2", "\u00e9"), (51, "Digit3", '"')]
+        for key in azerty_keys:
+            self.press(key)
+            self.assertTrue(self.browser.evaluate("snakePage.state.keys.at(-1).cancelled"))
+            time.sleep(0.05)
+        time.sleep(0.2)
+        record = bytes(self.browser.evaluate("Array.from(snakePage.recordBytes())")).decode()
+        codes = [int(line.split()[2]) for line in record.splitlines() if line.startswith("key ")]
+        # The record holds the game keys the bindings feed: player 2's up, left, double
+        # strength, shorter and longer, as with the default keys W A 1 2 3.
+        self.assertEqual(codes, [283, 119, 97, 49, 50, 51])
+
     def test_the_page_cancels_every_key_the_game_and_the_program_use(self):
         self.press(F1)
-        self.browser.wait_for("document.title === 'Snake - level 0, one player'")
-        keys = USED_KEYS + [((123, "F12", "F12"), None)]
-        for key, _ in keys:
+        self.browser.wait_for("document.title === '" + ONE_PLAYER + "'")
+        for key, _ in USED_KEYS:
             with self.subTest(key=key[1]):
                 self.press(key)
                 seen = self.browser.evaluate("snakePage.state.keys.at(-1)")
@@ -305,7 +332,7 @@ class BrowserGame(unittest.TestCase):
     def test_keys_reach_the_game_as_their_sdl12_numbers(self):
         # Two players, so that both players' keys are queued; F11 and M leave no line.
         self.press((113, "F2", "F2"))
-        self.browser.wait_for("document.title === 'Snake - level 0, two players'")
+        self.browser.wait_for("document.title === '" + TWO_PLAYERS + "'")
         expected = []
         for key, number in USED_KEYS:
             if number is None or key[1] in ("F1", "F2", "F5", "F6", "F10"):
