@@ -13,8 +13,9 @@ const snakePage = (() => {
 
     // Browser key numbers (KeyboardEvent.keyCode, which follows the keyboard's layout as the
     // game's letters do) of every key the game or the program uses. The page cancels the
-    // browser's own action for each, so that a key of the game does nothing else. A layout's key
-    // file (KEY_LAYOUTS) adds the keys it binds here.
+    // browser's own action for each, so that a key of the game does nothing else (F1 help, F5
+    // reload, F6 and F10 focus, F11 fullscreen, F12 developer tools). With a layout's key file
+    // (KEY_LAYOUTS), which may bind any key, every key without Ctrl or Alt is the game's but Tab.
     const GAME_KEYS = {
         37: 'Left', 38: 'Up', 39: 'Right', 40: 'Down',
         65: 'A', 68: 'D', 83: 'S', 87: 'W',
@@ -23,9 +24,6 @@ const snakePage = (() => {
         112: 'F1', 113: 'F2', 116: 'F5', 117: 'F6', 121: 'F10',
         19: 'Pause', 77: 'M', 80: 'P', 122: 'F11', 72: 'H', 123: 'F12',
     };
-    // Keys the browser keeps for itself that the game does not use: cancelled as well, so that a
-    // player who presses one by mistake does not lose the game.
-    const BROWSER_KEYS = {};
     const KEY_Q = 81;
     const KEY_M = 77;
     const KEY_F11 = 122;
@@ -182,8 +180,7 @@ const snakePage = (() => {
         if (ctrl || alt) {
             return ctrl && keyCode === KEY_Q;
         }
-        return keyCode in GAME_KEYS || keyCode in BROWSER_KEYS ||
-               (layoutFile !== null && keyCode !== KEY_TAB);
+        return keyCode in GAME_KEYS || (layoutFile !== null && keyCode !== KEY_TAB);
     }
 
     function onKey(event) {
@@ -425,7 +422,6 @@ const snakePage = (() => {
         cancels,
         loudestSound,
         gameKeys: GAME_KEYS,
-        browserKeys: BROWSER_KEYS,
         keyLayouts: KEY_LAYOUTS,
         chooseLayout,
         useKeyboardLayout(map) { keyboardLayout = map; },
