@@ -57,8 +57,9 @@ USED_KEYS = [
 ]
 
 
-def native_title_picture():
-    """The native game's title screen at scale 1 in a private X server, as RGB bytes."""
+def native_picture(keys=()):
+    """The native game's screen at scale 1 in a private X server, as RGB bytes: the title
+    screen, or what the X key names keys (pressed one after another) bring."""
     with tempfile.TemporaryDirectory() as work:
         read_end, write_end = os.pipe()
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
@@ -77,7 +78,11 @@ def native_title_picture():
                                      "^Snake"], env=env, check=True, capture_output=True,
                                     text=True).stdout.split()[0]
             time.sleep(1)
-            png = os.path.join(work, "title.png")
+            for key in keys:
+                subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env, check=True)
+                subprocess.run(["xdotool", "key", key], env=env, check=True)
+                time.sleep(0.5)
+            png = os.path.join(work, "screen.png")
             subprocess.run(["import", "-window", window, png], env=env, check=True)
             return subprocess.run(["convert", png, "-depth", "8", "rgb:-"], check=True,
                                   capture_output=True).stdout
@@ -142,13 +147,20 @@ class BrowserGame(unittest.TestCase):
         lines = [line for line in self.state("log") if line.startswith("snake:")]
         return self.state("exitStatus"), lines, self.state("gameEnds")
 
-    def test_title_screen_is_the_native_picture(self):
-        page = self.browser.canvas_pixels()
-        native = native_title_picture()
+    def assert_same_picture(self, page, native):
         self.assertEqual(len(page), SCREEN_WIDTH * SCREEN_HEIGHT * 3)
         self.assertEqual(len(native), len(page), "the native window is not 640x480")
         differing = sum(1 for i in range(0, len(page), 3) if page[i:i + 3] != native[i:i + 3])
         self.assertEqual(differing, 0, f"{differing} of 307200 pixels differ")
+
+    def test_title_screen_is_the_native_picture(self):
+        self.assert_same_picture(self.browser.canvas_pixels(), native_picture())
+
+    def test_help_screen_is_the_native_picture(self):
+        # The help is drawn over the picture, tile by tile, as the pause sign is.
+        self.press((72, "KeyH", "h"))
+        time.sleep(0.5)
+        self.assert_same_picture(self.browser.canvas_pixels(), native_picture(["h"]))
 
     def test_f1_starts_a_game_and_its_keys_are_recorded_with_sdl12_numbers(self):
         self.assertEqual(self.caption(), TITLE)
