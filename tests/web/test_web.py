@@ -294,8 +294,14 @@ class BrowserGame(unittest.TestCase):
                 time.sleep(0.05)
             with open(saved) as f:
                 lines = f.read().splitlines()
+            # The game still runs, so the record ends without its close line; natively it
+            # replays to its last line and says so.
+            status, messages = native_replay(saved)
         self.assertEqual(lines[0], "snake-record 2")
         self.assertIn("key", [line.split()[0] for line in lines])
+        self.assertEqual(status, 1)
+        self.assertEqual(len(messages), 1)
+        self.assertIn("the record ends early", messages[0])
         # A golden record picked in the page's file dialog, fast, ends as natively.
         golden = os.path.join(GOLDEN, "f10_title.record")
         self.browser.evaluate("document.getElementById('fast').checked = true")
