@@ -1,6 +1,6 @@
 # Shortcuts for a newcomer: `make play` and `make test` install what is missing, build, and run;
 # `make deb` builds the Debian packages.
-.PHONY: play test build deps test-deps deb clean
+.PHONY: play test build deps test-deps deb clean web serve-web web-deps
 
 JOBS := $(shell nproc)
 
@@ -9,6 +9,9 @@ deps:
 
 test-deps:
 	sh scripts/install-deps --test
+
+web-deps:
+	sh scripts/install-deps --web
 
 # The full build with every test and benchmark, as make test uses it.
 build: test-deps
@@ -31,5 +34,14 @@ test:
 deb: test-deps
 	dpkg-buildpackage -us -uc -b
 
+# The game for web browsers: build-web/site/ holds the page, its JavaScript and its WebAssembly,
+# static files for any web server. serve-web serves them on http://127.0.0.1:8000/ for a try.
+web: web-deps
+	cmake --preset web
+	cmake --build --preset web
+
+serve-web: web
+	python3 -m http.server 8000 --bind 127.0.0.1 --directory build-web/site
+
 clean:
-	rm -rf build build-play build-classic build-asan build-fuzz
+	rm -rf build build-play build-classic build-asan build-fuzz build-web

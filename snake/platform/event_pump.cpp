@@ -7,6 +7,9 @@
 #include "key_bindings.h"
 #include "pad_keys.h"
 #include "program_keys.h"
+#ifdef __EMSCRIPTEN__
+#include "web_events.h"
+#endif
 
 namespace {
 
@@ -19,6 +22,18 @@ SDL_Event kept[KEPT_LIMIT];
 int kept_first = 0;
 int kept_count = 0;
 bool kept_close = false;
+
+// SDL's next pending event into event; false when there is none. In a web browser the
+// emulation's event is put into SDL 1.2's shape first.
+bool poll_sdl_event(SDL_Event& event) {
+    if (SDL_PollEvent(&event) == 0) {
+        return false;
+    }
+#ifdef __EMSCRIPTEN__
+    web_event_as_sdl12(event);
+#endif
+    return true;
+}
 
 // What event is to the program; a program key is acted on here.
 InputEvent translate(const SDL_Event& event) {
@@ -60,7 +75,7 @@ bool next_sdl_event(SDL_Event& event) {
         kept_close = kept_close && kept_count > 0;
         return true;
     }
-    return SDL_PollEvent(&event) != 0;
+    return poll_sdl_event(event);
 }
 
 // True for a key-down of a program key that acts while a network game waits.
@@ -93,12 +108,15 @@ InputEvent wait_input() {
         SDL_Delay(RETRY_WAIT_MS);  // no event could be waited for: try again without spinning
         return {InputKind::none, 0};
     }
+#ifdef __EMSCRIPTEN__
+    web_event_as_sdl12(event);
+#endif
     return translate(event);
 }
 
 bool pump_while_waiting() {
     SDL_Event event;
-    while (!kept_close && kept_count < KEPT_LIMIT && SDL_PollEvent(&event) != 0) {
+    while (!kept_close && kept_count < KEPT_LIMIT && poll_sdl_event(event)) {
         if (acts_while_waiting(event)) {
             translate(event);
             continue;
@@ -112,7 +130,7 @@ bool pump_while_waiting() {
 
 void drop_pending_input() {
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
+    while (poll_sdl_event(event)) {
     }
     kept_first = 0;
     kept_count = 0;

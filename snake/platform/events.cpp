@@ -12,7 +12,9 @@
 #include "program_keys.h"
 #include "shutdown.h"
 
-// key_codes.h writes SDL 1.2's key symbols as numbers for the code that has no SDL.
+// key_codes.h writes SDL 1.2's key symbols as numbers for the code that has no SDL. Emscripten's
+// SDL emulation numbers keys as SDL 2 does; the event pump turns them into these (web_events.h).
+#ifndef __EMSCRIPTEN__
 static_assert(KEY_1 == SDLK_1 && KEY_2 == SDLK_2 && KEY_3 == SDLK_3);
 static_assert(KEY_A == SDLK_a && KEY_D == SDLK_d && KEY_H == SDLK_h && KEY_M == SDLK_m &&
               KEY_S == SDLK_s && KEY_W == SDLK_w);
@@ -24,6 +26,7 @@ static_assert(KEY_F1 == SDLK_F1 && KEY_F2 == SDLK_F2 && KEY_F5 == SDLK_F5 && KEY
 static_assert(KEY_P == SDLK_p && KEY_Q == SDLK_q && KEY_PAUSE == SDLK_PAUSE);
 static_assert(KEY_H == SDLK_h && KEY_F12 == SDLK_F12);
 static_assert(KEY_UNKNOWN == SDLK_UNKNOWN && KEY_CODE_LIMIT == SDLK_LAST);
+#endif
 
 namespace {
 

@@ -7,6 +7,9 @@
 
 #include "overlays.h"
 #include "shutdown.h"
+#ifdef __EMSCRIPTEN__
+#include "web_present.h"
+#endif
 
 SDL_Surface* screen = nullptr;
 Uint32 screen_flags = 0;
@@ -54,12 +57,19 @@ bool build_tile(int t) {
     if (tile == nullptr) {
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // The emulation keeps a surface's pixels in its canvas: in memory only while locked.
+    SDL_LockSurface(tile);
+#endif
     for (int px = 0; px < TILE_SIZE; ++px) {
         for (int py = 0; py < TILE_SIZE; ++py) {
             const int c = tile_bit_map[t][py][px];
             DrawPixel(tile, px, py, color_plate_r[c], color_plate_g[c], color_plate_b[c]);
         }
     }
+#ifdef __EMSCRIPTEN__
+    SDL_UnlockSurface(tile);
+#endif
     // Every pixel is opaque, so the blit can copy instead of blending: the picture is the same.
     SDL_SetAlpha(tile, 0, SDL_ALPHA_OPAQUE);
     // In the display's own pixel format a blit copies rows without converting each pixel. Both
@@ -78,6 +88,12 @@ bool build_tile(int t) {
 }  // namespace
 
 bool blit_tile(SDL_Surface* surface, int t, int x, int y) {
+#ifdef __EMSCRIPTEN__
+    // In a browser the screen's tiles go into one picture, which SDL_Flip shows (web_present.h).
+    if (surface == screen && web_draw_tile(t, x, y)) {
+        return true;
+    }
+#endif
     if (bitMapInitialized[t] == 0 && !build_tile(t)) {
         return false;
     }

@@ -1,7 +1,11 @@
 // Keys named for the screen.
 #include "screen_key_names.h"
 
+#ifdef __EMSCRIPTEN__
+#include "web_sdl12_keys.h"
+#else
 #include <SDL.h>
+#endif
 
 #include <cstdio>
 #include <cstring>

@@ -48,6 +48,12 @@ const char* program_variable(const char* name) {
 }
 
 bool sound_device_may_exist(const char* root, VariableReader read_variable) {
+#ifdef __EMSCRIPTEN__
+    // A web browser always has its Web Audio, which the SDL emulation plays through.
+    (void)root;
+    (void)read_variable;
+    return true;
+#endif
     for (const char* name : SOUND_VARIABLES) {
         if (value_of(name, read_variable) != nullptr) {
             return true;

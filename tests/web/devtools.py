@@ -1,0 +1,171 @@
+"""A small client of Chromium's DevTools protocol, and the two servers a browser test needs: the
+site's folder served on 127.0.0.1, and a headless Chromium with a private profile, both stopped
+again on close.
+"""
+import base64
+import functools
+import http.server
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+import threading
+import time
+import urllib.request
+
+import websocket
+
+START_TIMEOUT_S = 30
+
+
+class SiteServer:
+    """Serves folder on 127.0.0.1 at a free port, from a thread of this process."""
+
+    def __init__(self, folder):
+        handler = functools.partial(_QuietHandler, directory=folder)
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.port = self.httpd.server_address[1]
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def url(self, path):
+        return f"http://127.0.0.1:{self.port}/{path}"
+
+    def close(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+class _QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm", ".js": "text/javascript"}
+
+    def log_message(self, *args):
+        pass
+
+
+class Browser:
+    """A headless Chromium on a private profile, driven through one page's DevTools socket."""
+
+    def __init__(self, width=1280, height=800):
+        self.profile = tempfile.mkdtemp(prefix="snake-web-")
+        self.process = subprocess.Popen(
+            ["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+             "--no-default-browser-check", "--autoplay-policy=no-user-gesture-required",
+             "--remote-debugging-address=127.0.0.1", "--remote-debugging-port=0",
+             f"--user-data-dir={self.profile}", f"--window-size={width},{height}",
+             "about:blank"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        port = self._devtools_port()
+        with urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list") as answer:
+            pages = [t for t in json.load(answer) if t["type"] == "page"]
+        self.socket = websocket.create_connection(pages[0]["webSocketDebuggerUrl"],
+                                                  timeout=START_TIMEOUT_S, suppress_origin=True)
+        self.next_id = 0
+        self.call("Page.enable")
+        self.call("Runtime.enable")
+
+    def _devtools_port(self):
+        """The port Chromium writes into its profile once its DevTools server listens."""
+        port_file = os.path.join(self.profile, "DevToolsActivePort")
+        deadline = time.monotonic() + START_TIMEOUT_S
+        while True:
+            if os.path.exists(port_file):
+                with open(port_file) as f:
+                    lines = f.read().splitlines()
+                if len(lines) >= 2:
+                    return int(lines[0])
+            if time.monotonic() > deadline or self.process.poll() is not None:
+                self.close()
+                raise RuntimeError("chromium did not open its DevTools port")
+            time.sleep(0.05)
+
+    def call(self, method, **params):
+        """Sends one command and returns its result; events meanwhile are dropped."""
+        self.next_id += 1
+        self.socket.send(json.dumps({"id": self.next_id, "method": method, "params": params}))
+        while True:
+            message = json.loads(self.socket.recv())
+            if message.get("id") == self.next_id:
+                if "error" in message:
+                    raise RuntimeError(f"{method}: {message['error']}")
+                return message["result"]
+
+    def evaluate(self, expression, awaiting=False):
+        """The value of a JavaScript expression in the page."""
+        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True,
+                           awaitPromise=awaiting)
+        if "exceptionDetails" in result:
+            raise RuntimeError(f"{expression}: {result['exceptionDetails']}")
+        return result["result"].get("value")
+
+    def open(self, url):
+        self.call("Page.navigate", url=url)
+        self.wait_for("document.readyState === 'complete' && typeof snakePage === 'object'")
+
+    def wait_for(self, expression, timeout_s=20):
+        """Waits until expression is true in the page; its last value otherwise, as a failure."""
+        deadline = time.monotonic() + timeout_s
+        while True:
+            value = self.evaluate(expression)
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                raise TimeoutError(f"still false after {timeout_s} s: {expression}")
+            time.sleep(0.02)
+
+    def key(self, key_code, code, key, modifiers=0):
+        """Presses and releases one key, as the keyboard would (key number, place and name)."""
+        self.key_event("rawKeyDown", (key_code, code, key), modifiers)
+        self.key_event("keyUp", (key_code, code, key), modifiers)
+
+    def key_event(self, kind, key, modifiers=0):
+        """One key going down ("rawKeyDown") or up ("keyUp")."""
+        key_code, code, name = key
+        self.call("Input.dispatchKeyEvent", type=kind, windowsVirtualKeyCode=key_code,
+                  code=code, key=name, modifiers=modifiers)
+
+    def pick_file(self, selector, path):
+        """Picks path in the page's file input at selector, as a player would in its dialog."""
+        root = self.call("DOM.getDocument")["root"]["nodeId"]
+        node = self.call("DOM.querySelector", nodeId=root, selector=selector)["nodeId"]
+        self.call("DOM.setFileInputFiles", nodeId=node, files=[path])
+
+    def save_downloads_in(self, folder):
+        """Lets the page's downloads go into folder without asking."""
+        self.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=folder)
+
+    def canvas_pixels(self):
+        """The game canvas's pixels: 640 x 480 RGB bytes, row after row."""
+        encoded = self.evaluate("""(() => {
+            const c = document.getElementById('screen');
+            const rgba = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+            const rgb = new Uint8Array(rgba.length / 4 * 3);
+            for (let i = 0, j = 0; i < rgba.length; i += 4) {
+                rgb[j++] = rgba[i]; rgb[j++] = rgba[i + 1]; rgb[j++] = rgba[i + 2];
+            }
+            let text = '';
+            for (let i = 0; i < rgb.length; i += 0x8000) {
+                text += String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000));
+            }
+            return btoa(text);
+        })()""")
+        return base64.b64decode(encoded)
+
+    def screenshot(self, path):
+        data = self.call("Page.captureScreenshot", format="png")["data"]
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(data))
+
+    def close(self):
+        if getattr(self, "socket", None) is not None:
+            self.socket.close()
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        shutil.rmtree(self.profile, ignore_errors=True)
