@@ -28,9 +28,10 @@ bool prepare_socket(int fd, bool stream) {
     return !stream || setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0;
 }
 
-// Opens a listening socket for one address family; -1 with errno set on failure.
-int listen_on(int family, int port) {
-    const int fd = socket(family, SOCK_STREAM, 0);
+// Opens a socket of type for one address family bound to port of every local address, and
+// listening when it is a stream; -1 with errno set on failure.
+int bind_on(int family, int type, int port) {
+    const int fd = socket(family, type, 0);
     if (fd < 0) {
         return -1;
     }
@@ -54,8 +55,8 @@ int listen_on(int family, int port) {
         a->sin_port = htons(static_cast<std::uint16_t>(port));
         size = sizeof *a;
     }
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(fd, 1) != 0 ||
-        !prepare_socket(fd, false)) {
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+        (type == SOCK_STREAM && listen(fd, 1) != 0) || !prepare_socket(fd, false)) {
         const int saved = errno;
         close(fd);
         errno = saved;
@@ -120,9 +121,9 @@ std::uint64_t net_now_ms() {
 }
 
 int net_listen(int port, char (&why)[NET_WHY_LIMIT]) {
-    int fd = listen_on(AF_INET6, port);
+    int fd = bind_on(AF_INET6, SOCK_STREAM, port);
     if (fd < 0 && (errno == EAFNOSUPPORT || errno == EADDRNOTAVAIL)) {
-        fd = listen_on(AF_INET, port);
+        fd = bind_on(AF_INET, SOCK_STREAM, port);
     }
     if (fd < 0) {
         snprintf(why, sizeof why, "cannot listen on port %d: %s", port, std::strerror(errno));
@@ -273,4 +274,115 @@ void net_close(int& fd) {
         close(fd);
         fd = -1;
     }
+}
+
+namespace {
+
+// The address of a sockaddr as bytes, with the IPv6 flow label cleared so that two datagrams
+// of one peer always compare alike.
+void to_address(const sockaddr_storage& from, socklen_t size, NetAddress& address) {
+    address = NetAddress{};
+    const std::size_t n = size < sizeof address.bytes ? size : sizeof address.bytes;
+    std::memcpy(address.bytes, &from, n);
+    address.length = static_cast<std::uint8_t>(n);
+    if (from.ss_family == AF_INET6 && n >= sizeof(sockaddr_in6)) {
+        reinterpret_cast<sockaddr_in6*>(address.bytes)->sin6_flowinfo = 0;
+    }
+}
+
+}  // namespace
+
+int net_udp_open(int port, char (&why)[NET_WHY_LIMIT]) {
+    int fd = bind_on(AF_INET6, SOCK_DGRAM, port);
+    if (fd < 0 && (errno == EAFNOSUPPORT || errno == EADDRNOTAVAIL)) {
+        fd = bind_on(AF_INET, SOCK_DGRAM, port);
+    }
+    if (fd < 0) {
+        snprintf(why, sizeof why, "cannot open UDP port %d: %s", port, std::strerror(errno));
+    }
+    return fd;
+}
+
+int net_udp_open_to(const char* host, int port, NetAddress& address, char (&why)[NET_WHY_LIMIT]) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_DGRAM;
+    char service[8];
+    snprintf(service, sizeof service, "%d", port);
+    addrinfo* found = nullptr;
+    const int error = getaddrinfo(host, service, &hints, &found);
+    if (error != 0) {
+        snprintf(why, sizeof why, "%s: %s", host, gai_strerror(error));
+        return -1;
+    }
+    int fd = -1;
+    for (const addrinfo* a = found; a != nullptr && fd < 0; a = a->ai_next) {
+        fd = socket(a->ai_family, a->ai_socktype, a->ai_protocol);
+        if (fd >= 0 && !prepare_socket(fd, false)) {
+            close(fd);
+            fd = -1;
+        }
+        if (fd >= 0) {
+            sockaddr_storage s{};
+            std::memcpy(&s, a->ai_addr, a->ai_addrlen);
+            to_address(s, a->ai_addrlen, address);
+        }
+    }
+    if (fd < 0) {
+        snprintf(why, sizeof why, "%s: %s", host, std::strerror(errno));
+    }
+    freeaddrinfo(found);
+    return fd;
+}
+
+bool net_udp_send(int fd, const char* bytes, std::size_t length, const NetAddress& to) {
+    const ssize_t n =
+        sendto(fd, bytes, length, 0, reinterpret_cast<const sockaddr*>(to.bytes), to.length);
+    return n == static_cast<ssize_t>(length) ||
+           (n < 0 &&
+            (errno == EAGAIN || errno == EWOULDBLOCK || errno == ENOBUFS || errno == EINTR));
+}
+
+long net_udp_receive(int fd, char* bytes, std::size_t capacity, NetAddress& from) {
+    for (;;) {
+        sockaddr_storage s{};
+        socklen_t size = sizeof s;
+        const ssize_t n =
+            recvfrom(fd, bytes, capacity, MSG_TRUNC, reinterpret_cast<sockaddr*>(&s), &size);
+        if (n < 0) {
+            // A refused earlier datagram (ICMP) shows up here: it is no datagram, go on.
+            if (errno == ECONNREFUSED || errno == EINTR) {
+                continue;
+            }
+            return 0;
+        }
+        to_address(s, size, from);
+        // A datagram longer than capacity is cut; a length past it tells the parser so.
+        return n > static_cast<ssize_t>(capacity) ? static_cast<long>(capacity) + 1 : n;
+    }
+}
+
+void net_random_key(std::uint64_t (&key)[2]) {
+    key[0] = 0;
+    key[1] = 0;
+    const int fd = open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        const ssize_t n = read(fd, key, sizeof key);
+        close(fd);
+        if (n == static_cast<ssize_t>(sizeof key)) {
+            return;
+        }
+    }
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    key[0] = static_cast<std::uint64_t>(t.tv_nsec) ^ static_cast<std::uint64_t>(getpid()) << 32;
+    key[1] = static_cast<std::uint64_t>(t.tv_sec) * 6364136223846793005ULL + net_now_ms();
+}
+
+void net_address_text(const NetAddress& address, char (&text)[NET_WHY_LIMIT]) {
+    char host[NI_MAXHOST] = "?";
+    char port[NI_MAXSERV] = "?";
+    getnameinfo(reinterpret_cast<const sockaddr*>(address.bytes), address.length, host, sizeof host,
+                port, sizeof port, NI_NUMERICHOST | NI_NUMERICSERV);
+    snprintf(text, sizeof text, "%s port %s", host, port);
 }

@@ -1,9 +1,11 @@
-// Network play connections: TCP over plain POSIX sockets, names and addresses through
-// getaddrinfo (IPv4 and IPv6), every socket non-blocking with TCP_NODELAY.
+// Network play connections: TCP and UDP over plain POSIX sockets, names and addresses through
+// getaddrinfo (IPv4 and IPv6), every socket non-blocking (TCP ones with TCP_NODELAY).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "net_address.h"
 
 inline constexpr int NET_DEFAULT_PORT = 7650;
 inline constexpr int NET_CONNECT_TIMEOUT_MS = 5000;
@@ -50,3 +52,25 @@ void net_wait_readable(int fd, int timeout_ms);
 
 // Closes fd if it is open and sets it to -1.
 void net_close(int& fd);
+
+// Opens a UDP socket bound to port (0: the system picks one) of every local address, IPv6 and
+// IPv4 alike where the system allows. Returns it, or -1 with why filled in.
+int net_udp_open(int port, char (&why)[NET_WHY_LIMIT]);
+
+// Resolves host (a name or an address) on port into address and opens a UDP socket of its
+// family. Returns it, or -1 with why filled in.
+int net_udp_open_to(const char* host, int port, NetAddress& address, char (&why)[NET_WHY_LIMIT]);
+
+// Sends one datagram to address without waiting. False only when the system refused it for a
+// reason other than a full buffer (a datagram dropped on the way is never known).
+bool net_udp_send(int fd, const char* bytes, std::size_t length, const NetAddress& to);
+
+// Takes one waiting datagram into bytes, filling from: its length (capacity + 1 when it was
+// longer than capacity and cut), or 0 when none waits.
+long net_udp_receive(int fd, char* bytes, std::size_t capacity, NetAddress& from);
+
+// Fills key with random words from the system.
+void net_random_key(std::uint64_t (&key)[2]);
+
+// Writes address as numeric text ("ADDRESS port PORT") into text.
+void net_address_text(const NetAddress& address, char (&text)[NET_WHY_LIMIT]);
