@@ -137,11 +137,12 @@ NetTake net_channel_merge(NetChannel& c, const NetDatagram& d, unsigned long ahe
                               call);
             }
         }
-        const bool complete = call <= c.remote_final || call <= d.final;
-        if (complete && e.count > group.count) {
+        // A group is the whole of its call's keys when the datagram says that call is
+        // complete; before that it may be the start of them (a late copy of an older datagram).
+        if (call <= d.final && e.count > group.count) {
             return faulty(why, "its keys for call %lu contradict the keys it sent before", call);
         }
-        if (call <= c.remote_final && e.count != group.count) {
+        if (call <= c.remote_final && group.count > e.count) {
             return faulty(why, "it adds keys to call %lu after it said they were complete", call);
         }
         for (int k = e.count; k < group.count; ++k) {

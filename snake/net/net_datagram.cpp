@@ -222,7 +222,7 @@ bool take_field(Reader& r, NetDatagram& d, const Field& f) {
     return false;
 }
 
-char why_text[96];
+char why_text[160];
 
 NetParse broken(const char** why, const char* word, const char* field, const Field* f) {
     if (why != nullptr) {

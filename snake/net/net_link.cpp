@@ -405,7 +405,9 @@ void net_link_tick(NetLink& s, std::uint64_t now) {
                 end_link(s, NetLinkEnd::silent, "the other side sent nothing for 5 seconds");
             } else if (s.paused != 0 && s.remote_paused != 0) {
                 s.progress_ms = now;
-            } else if (now - s.progress_ms >= NET_STALL_MS) {
+            } else if (now - s.progress_ms >= NET_STALL_MS &&
+                       now - s.channel.last_received_ms < 4 * NET_UDP_KEEP_ALIVE_MS) {
+                // Datagrams still come: a peer that has gone quiet is silent, not stalled.
                 end_link(s, NetLinkEnd::stalled, "the other side sent no keys for 5 seconds");
             }
             break;
