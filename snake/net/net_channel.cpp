@@ -226,6 +226,9 @@ void net_channel_fill(NetChannel& c, NetDatagram& d, std::uint64_t now) {
 
 bool net_channel_due(const NetChannel& c, std::uint64_t now) {
     const std::uint64_t since = now - c.last_sent_ms;
+    if (c.counters.datagrams_sent > 0 && since < NET_SEND_GAP_MS) {
+        return false;
+    }
     const bool unacknowledged = c.own_final > c.own_acked || c.own_top > c.own_acked;
     return c.own_news || (unacknowledged && since >= NET_RESEND_MS) ||
            since >= NET_UDP_KEEP_ALIVE_MS;

@@ -12,7 +12,8 @@
 inline constexpr int NET_KEY_RING = 128;            // calls of keys held per side (a power of two)
 inline constexpr int NET_SEQ_WINDOW = 64;           // sequence numbers remembered for duplicates
 inline constexpr int NET_RECEIVE_PER_SECOND = 600;  // datagrams taken from the peer a second
-inline constexpr int NET_RESEND_MS = 15;  // a datagram with unacknowledged news, this often
+inline constexpr int NET_SEND_GAP_MS = 4;  // datagrams sent at most this often: 250 a second
+inline constexpr int NET_RESEND_MS = 15;   // a datagram with unacknowledged news, this often
 inline constexpr int NET_UDP_KEEP_ALIVE_MS = 250;  // a datagram at least this often
 inline constexpr int NET_UDP_SILENCE_MS = 5000;    // nothing accepted for this long ends a session
 
@@ -101,7 +102,8 @@ const NetCallKeys* net_channel_keys(const NetChannel& c, bool own, unsigned long
 void net_channel_fill(NetChannel& c, NetDatagram& d, std::uint64_t now);
 
 // True when a datagram is due: news the peer has not seen, unacknowledged keys not sent for
-// NET_RESEND_MS, or nothing sent for NET_UDP_KEEP_ALIVE_MS.
+// NET_RESEND_MS, or nothing sent for NET_UDP_KEEP_ALIVE_MS; never sooner than NET_SEND_GAP_MS
+// after the last.
 bool net_channel_due(const NetChannel& c, std::uint64_t now);
 
 // Counts bytes sent to the peer.

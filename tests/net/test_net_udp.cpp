@@ -431,6 +431,7 @@ TEST(NetUdp, DuplicatedAndStaleDatagramsAreDroppedAndCounted) {
     ASSERT_TRUE(p.running());
     NetOutgoing out;
     p.join.link.channel.own_news = true;
+    p.now += NET_SEND_GAP_MS;
     ASSERT_TRUE(net_link_output(p.join.link, p.now, out));
     const std::string text(out.bytes, static_cast<std::size_t>(out.length));
     feed(p.host.link, text, p.join.address, p.now);
@@ -439,6 +440,7 @@ TEST(NetUdp, DuplicatedAndStaleDatagramsAreDroppedAndCounted) {
     EXPECT_EQ(p.host.link.channel.counters.duplicate, once.duplicate + 1);
     for (int i = 0; i < NET_SEQ_WINDOW; ++i) {
         p.join.link.channel.own_news = true;
+        p.now += NET_SEND_GAP_MS;
         ASSERT_TRUE(net_link_output(p.join.link, p.now, out));
         feed(p.host.link, std::string(out.bytes, static_cast<std::size_t>(out.length)),
              p.join.address, p.now);
