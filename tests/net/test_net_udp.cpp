@@ -8,6 +8,7 @@
 
 #include "case_names.h"
 #include "net_pair.h"
+#include "net_socket.h"
 
 namespace {
 
@@ -539,5 +540,83 @@ TEST(NetUdp, AKeyChangedInTransitIsCaughtByTheDigests) {
     EXPECT_EQ(p.host.link.end, NetLinkEnd::mismatch) << p.host.link.why;
     EXPECT_EQ(p.join.link.end, NetLinkEnd::mismatch) << p.join.link.why;
 }
+
+}  // namespace
+
+namespace {
+
+// Waits at most a second for a datagram on fd.
+long receive_within_a_second(int fd, char (&bytes)[NET_DATAGRAM_LIMIT + 1], NetAddress& from) {
+    for (int tries = 0; tries < 100; ++tries) {
+        const long n = net_udp_receive(fd, bytes, NET_DATAGRAM_LIMIT, from);
+        if (n > 0) {
+            return n;
+        }
+        net_wait_readable(fd, 10);
+    }
+    return 0;
+}
+
+class NetUdpSockets : public ::testing::TestWithParam<const char*> {};
+
+// A host and a joiner over the loopback interface, through the real socket layer: the
+// handshake completes and the host sees the joiner at one unchanging address.
+TEST_P(NetUdpSockets, AHandshakeOverTheLoopbackInterface) {
+    char why[NET_WHY_LIMIT] = {};
+    int host_fd = net_udp_open(0, why);
+    ASSERT_GE(host_fd, 0) << why;
+    const int port = net_bound_port(host_fd);
+    ASSERT_GT(port, 0);
+    NetAddress host_address;
+    int join_fd = net_udp_open_to(GetParam(), port, host_address, why);
+    if (join_fd < 0) {
+        net_close(host_fd);
+        GTEST_SKIP() << "no " << GetParam() << " here: " << why;
+    }
+    std::uint64_t key[2];
+    net_random_key(key);
+    NetLink host;
+    NetLink join;
+    net_link_host(host, 2, key[0], key[1], 0);
+    net_link_join(join, host_address, 4, 0);
+    char bytes[NET_DATAGRAM_LIMIT + 1];
+    NetAddress first_from;
+    for (std::uint64_t now = 0; now < 2000 && join.state != NetLinkState::running; now += 10) {
+        NetOutgoing out;
+        while (net_link_output(join, now, out)) {
+            ASSERT_TRUE(
+                net_udp_send(join_fd, out.bytes, static_cast<std::size_t>(out.length), out.to));
+        }
+        NetAddress from;
+        const long n = receive_within_a_second(host_fd, bytes, from);
+        if (n > 0) {
+            if (first_from.length == 0) {
+                first_from = from;
+            }
+            EXPECT_TRUE(net_same_address(from, first_from));
+            NetOutgoing answer;
+            if (net_link_receive(host, bytes, static_cast<std::size_t>(n), from, now, answer)) {
+                net_udp_send(host_fd, answer.bytes, static_cast<std::size_t>(answer.length),
+                             answer.to);
+            }
+        }
+        while (net_link_output(host, now, out)) {
+            net_udp_send(host_fd, out.bytes, static_cast<std::size_t>(out.length), out.to);
+        }
+        NetAddress back;
+        const long m = receive_within_a_second(join_fd, bytes, back);
+        if (m > 0) {
+            EXPECT_TRUE(net_same_address(back, host_address));
+            net_link_receive(join, bytes, static_cast<std::size_t>(m), back, now, out);
+        }
+    }
+    EXPECT_EQ(join.state, NetLinkState::running) << join.why;
+    EXPECT_EQ(host.remote_delay, 4);
+    EXPECT_EQ(join.remote_delay, 2);
+    net_close(host_fd);
+    net_close(join_fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, NetUdpSockets, ::testing::Values("127.0.0.1", "::1"));
 
 }  // namespace
