@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -449,6 +450,39 @@ TEST(NetUdp, DuplicatedAndStaleDatagramsAreDroppedAndCounted) {
     feed(p.host.link, text, p.join.address, p.now);
     EXPECT_EQ(p.host.link.channel.counters.stale, once.stale + 1);
     EXPECT_EQ(p.host.link.state, NetLinkState::running);
+}
+
+TEST(NetUdp, AFloodFromThePeerIsCutToTheRateAndCountedWithoutEndingTheSession) {
+    Pair p;
+    p.run(300);
+    ASSERT_TRUE(p.running());
+    NetOutgoing out;
+    p.join.link.channel.own_news = true;
+    p.now += NET_SEND_GAP_MS;
+    ASSERT_TRUE(net_link_output(p.join.link, p.now, out));
+    const std::string text(out.bytes, static_cast<std::size_t>(out.length));
+    for (int i = 0; i < 2 * NET_RECEIVE_PER_SECOND; ++i) {
+        feed(p.host.link, text, p.join.address, p.now);
+    }
+    const NetCounters& c = p.host.link.channel.counters;
+    EXPECT_GE(c.over_rate, static_cast<unsigned long>(NET_RECEIVE_PER_SECOND));
+    EXPECT_LE(c.datagrams_received, static_cast<unsigned long>(NET_RECEIVE_PER_SECOND));
+    p.run(1500);
+    EXPECT_TRUE(p.running());
+}
+
+TEST(NetUdp, TheSideAheadKnowsByHowManyCalls) {
+    Pair p;
+    p.to_host = {0, 0, 40, 0};
+    p.to_join = {0, 0, 40, 0};
+    p.run(1000);
+    ASSERT_TRUE(p.running());
+    EXPECT_LE(std::abs(net_link_calls_ahead(p.host.link)), 2);
+    // The joiner stops for a while; the host runs on to the end of its window.
+    p.join.stop_at = p.join.driver.next;
+    p.run(500);
+    EXPECT_GE(net_link_calls_ahead(p.host.link), NET_PREDICTION_CALLS - 2);
+    EXPECT_LE(net_link_calls_ahead(p.join.link), -(NET_PREDICTION_CALLS - 2));
 }
 
 TEST(NetUdp, KeepAlivesWithoutProgressEndTheSessionAfterFiveSeconds) {
