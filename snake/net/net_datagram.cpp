@@ -174,14 +174,16 @@ bool take_keys(Reader& r, NetDatagram& d) {
         }
         group.offset = static_cast<std::uint8_t>(offset);
         group.count = 0;
-        do {
+        for (bool more = true; more;) {
             unsigned long code = 0;
             if (group.count == NET_KEYS_PER_CALL_LIMIT ||
                 !take_number(r, 0, NET_KEY_CODE_BOUND - 1, code)) {
                 return false;
             }
             group.codes[group.count++] = static_cast<std::uint16_t>(code);
-        } while (r.p != r.end && *r.p == ',' && ++r.p);
+            more = r.p != r.end && *r.p == ',';
+            r.p += more ? 1 : 0;
+        }
         last_offset = static_cast<long>(offset);
         ++d.group_count;
     }
