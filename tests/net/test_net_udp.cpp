@@ -411,6 +411,48 @@ TEST_P(NetHostile, EndsTheSessionOnlyWhenItIsFaulty) {
 
 INSTANTIATE_TEST_SUITE_P(Table, NetHostile, ::testing::ValuesIn(HOSTILE_CASES));
 
+// A late copy of keys already held is merged; keys that contradict them for the same call are
+// faulty.
+TEST(NetUdp, OnlyKeysThatContradictKeysHeldForTheSameCallAreFaulty) {
+    Pair p;
+    p.join.key_chance = 0.5;
+    play_to(p, 100, 20000);
+    ASSERT_TRUE(p.running());
+    unsigned long call = 0;
+    for (unsigned long c = 60; c <= p.host.link.channel.remote_final; ++c) {
+        if (net_channel_keys(p.host.link.channel, false, c) != nullptr) {
+            call = c;
+        }
+    }
+    ASSERT_NE(call, 0U);
+    const NetCallKeys held = *net_channel_keys(p.host.link.channel, false, call);
+    NetDatagram d;
+    NetLink join_copy = p.join.link;
+    net_channel_fill(join_copy.channel, d, p.now);
+    d.call = join_copy.next_call;
+    d.delay = 2;
+    d.digest_ack = join_copy.remote_digest_held;
+    d.base = call;
+    d.group_count = 0;
+    NetKeyGroup& g = d.groups[d.group_count++];
+    g.offset = 0;
+    g.count = held.count;
+    std::memcpy(g.codes, held.codes, sizeof g.codes);
+    char text[NET_DATAGRAM_LIMIT + 1];
+    d.seq += 1000;
+    feed(p.host.link, std::string(text, static_cast<std::size_t>(net_datagram_format(d, text))),
+         p.join.address, p.now);
+    ASSERT_EQ(p.host.link.state, NetLinkState::running) << p.host.link.why;
+    g.codes[0] = g.codes[0] == KEY_W ? KEY_S : KEY_W;
+    d.seq += 1;
+    feed(p.host.link, std::string(text, static_cast<std::size_t>(net_datagram_format(d, text))),
+         p.join.address, p.now);
+    EXPECT_EQ(p.host.link.end, NetLinkEnd::faulty);
+    EXPECT_EQ(std::string(p.host.link.why), "faulty datagram: its keys for call " +
+                                                std::to_string(call) +
+                                                " contradict the keys it sent before");
+}
+
 TEST(NetUdp, ABrokenBoundWithTheTokenIsFaultyAndWithoutItIsDropped) {
     Pair p;
     play_to(p, 50, 20000);
