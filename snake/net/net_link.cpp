@@ -239,6 +239,29 @@ void take_from_peer(NetLink& s, const NetDatagram& d, std::size_t length, const 
     }
 }
 
+// True when either side's keys held for call include a shared one.
+bool holds_shared_key(const NetLink& s, unsigned long call) {
+    for (int side = 0; side < 2; ++side) {
+        const NetCallKeys* keys = net_channel_keys(s.channel, side == 0, call);
+        for (int k = 0; keys != nullptr && k < keys->count; ++k) {
+            if (is_shared(keys->codes[k])) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A call that holds a shared key waits until it is confirmed; with no input delay our keys for
+// it would be complete only once it begins, so both sides could wait for each other. Our keys
+// for it are complete now instead, and keys taken in while it waits act a call later.
+void complete_shared_call(NetLink& s) {
+    if (s.state == NetLinkState::running && s.channel.own_final < s.next_call &&
+        holds_shared_key(s, s.next_call)) {
+        net_channel_finish(s.channel, s.next_call);
+    }
+}
+
 }  // namespace
 
 std::uint64_t net_keyed_hash(std::uint64_t key_0, std::uint64_t key_1, const std::uint8_t* bytes,
@@ -418,6 +441,7 @@ void net_link_tick(NetLink& s, std::uint64_t now) {
 
 bool net_link_output(NetLink& s, std::uint64_t now, NetOutgoing& out) {
     net_link_tick(s, now);
+    complete_shared_call(s);
     if (s.state == NetLinkState::closed) {
         if (s.farewells == 0 || s.channel.token == 0) {
             return false;
@@ -463,18 +487,21 @@ bool net_link_output(NetLink& s, std::uint64_t now, NetOutgoing& out) {
     return true;
 }
 
-bool net_link_local_key(NetLink& s, int code) {
+unsigned long net_link_local_key(NetLink& s, int code) {
     if (s.state != NetLinkState::running && s.state != NetLinkState::starting) {
-        return false;
+        return 0;
     }
     if (!net_link_key_allowed(s.role, code)) {
-        return false;
+        return 0;
     }
     unsigned long call = s.next_call + static_cast<unsigned long>(s.delay);
+    if (call <= s.channel.own_final) {
+        call = s.channel.own_final + 1;  // the next call waits for a shared key's confirmation
+    }
     if (is_shared(code)) {
         call += NET_PREDICTION_CALLS;
     }
-    return net_channel_add_key(s.channel, call, code);
+    return net_channel_add_key(s.channel, call, code) ? call : 0;
 }
 
 unsigned long net_link_confirmed(const NetLink& s) {
@@ -496,17 +523,7 @@ bool net_link_can_begin(const NetLink& s) {
         s.channel.own_acked + NET_WINDOW_CALLS) {
         return false;
     }
-    if (call > confirmed) {
-        for (int side = 0; side < 2; ++side) {
-            const NetCallKeys* keys = net_channel_keys(s.channel, side == 0, call);
-            for (int k = 0; keys != nullptr && k < keys->count; ++k) {
-                if (is_shared(keys->codes[k])) {
-                    return false;
-                }
-            }
-        }
-    }
-    return true;
+    return call <= confirmed || !holds_shared_key(s, call);
 }
 
 void net_link_begin_call(NetLink& s) {

@@ -23,7 +23,9 @@
 // and every datagram that tells it those carries the shared key too (or the key was already
 // acknowledged), so both sides know of it before either runs its call. A call that holds a
 // shared key runs only once it is confirmed: no correction ever reaches back across it, and
-// both sides act on it at the same call.
+// both sides act on it at the same call. While a side waits to begin such a call, its own keys
+// for it are complete at once (with no input delay they would be complete only once it began,
+// and two such sides would wait for each other); a key taken in meanwhile acts a call later.
 //
 // Digests: each side sends its digest of the state at the start of call 60k once both sides'
 // keys for every call before it are held, and repeats it until it is acknowledged. A side can
@@ -142,10 +144,11 @@ void net_link_tick(NetLink& s, std::uint64_t now);
 bool net_link_output(NetLink& s, std::uint64_t now, NetOutgoing& out);
 
 // Schedules a key of this side, taken in before the next call begins: our player's keys at
-// next_call + delay, the shared ones at next_call + delay + W. False, and the key is dropped,
-// when it is neither, when its call already holds NET_KEYS_PER_CALL_LIMIT keys, or when no
+// next_call + delay (a call later when that call is already complete, while a shared key's
+// call waits), the shared ones W calls after that. Returns the call it acts at, or 0 when it
+// is dropped: it is neither, its call already holds NET_KEYS_PER_CALL_LIMIT keys, or no
 // session runs.
-bool net_link_local_key(NetLink& s, int code);
+unsigned long net_link_local_key(NetLink& s, int code);
 
 // True when code is a key that side's player, or both, may send.
 bool net_link_key_allowed(NetRole side, int code);

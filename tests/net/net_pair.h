@@ -180,18 +180,14 @@ struct Pair {
                 static constexpr int HOST_KEYS[] = {273, 274, 275, 276};
                 static constexpr int JOIN_KEYS[] = {119, 115, 97, 100};
                 const int code = (host_side ? HOST_KEYS : JOIN_KEYS)[s.keys_rng() % 4];
-                const unsigned long call =
-                    s.link.next_call + static_cast<unsigned long>(s.link.delay);
-                if (net_link_local_key(s.link, code)) {
+                if (const unsigned long call = net_link_local_key(s.link, code); call != 0) {
                     s.scheduled.emplace_back(call, code);
                 }
             }
         }
         if (s.shared_period != 0 && s.link.next_call % s.shared_period == 0 &&
             (s.stop_at == 0 || s.link.next_call + 40 < s.stop_at)) {
-            const unsigned long call =
-                s.link.next_call + static_cast<unsigned long>(s.link.delay) + NET_PREDICTION_CALLS;
-            if (net_link_local_key(s.link, 282)) {
+            if (const unsigned long call = net_link_local_key(s.link, 282); call != 0) {
                 s.scheduled.emplace_back(call, 282);
             }
         }

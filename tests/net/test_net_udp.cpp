@@ -93,22 +93,45 @@ TEST_P(NetWire, BothGamesEndAsALockstepRunOfTheSameKeys) {
 
 INSTANTIATE_TEST_SUITE_P(Table, NetWire, ::testing::ValuesIn(WIRE_CASES));
 
-TEST(NetUdp, ASharedKeyActsAtTheSameCallOnBothSidesAndNoCorrectionReachesBackAcrossIt) {
-    Pair p(2, 2);
+struct SharedCase {
+    const char* name;
+    int host_delay;
+    int join_delay;
+};
+
+const SharedCase SHARED_CASES[] = {
+    {"both_delayed_2", 2, 2},
+    {"no_delay_on_either_side", 0, 0},
+    {"no_delay_on_the_host", 0, 6},
+    {"no_delay_on_the_joiner", 10, 0},
+};
+
+class NetShared : public ::testing::TestWithParam<SharedCase> {};
+
+// Shared keys from both sides act at the same call in both games, which never run such a call
+// again after a correction, and never wait for each other for ever.
+TEST_P(NetShared, ActAtTheSameCallOnBothSidesAndNoCorrectionReachesBackAcrossThem) {
+    Pair p(GetParam().host_delay, GetParam().join_delay);
     p.to_join = {0.1, 0, 60, 20};
     p.to_host = {0.1, 0, 60, 20};
     p.host.key_chance = 0.5;
     p.join.key_chance = 0.5;
     p.host.shared_period = 50;
+    p.join.shared_period = 70;
     play_to(p, 600, 60000);
     ASSERT_TRUE(p.running()) << p.host.link.why << " / " << p.join.link.why;
+    ASSERT_GE(p.host.driver.settled, 600U);
+    ASSERT_GE(p.join.driver.settled, 600U);
     EXPECT_GT(p.host.driver.rollbacks + p.join.driver.rollbacks, 0U);
     EXPECT_GE(p.host.game.shared_runs, 8U);
     EXPECT_EQ(p.host.game.shared_runs, p.join.game.shared_runs);
     EXPECT_EQ(p.host.game.shared_again, 0U);
     EXPECT_EQ(p.join.game.shared_again, 0U);
+    EXPECT_EQ(p.host.game.state, lockstep_state(p, 600));
     EXPECT_EQ(p.join.game.state, lockstep_state(p, 600));
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, NetShared, ::testing::ValuesIn(SHARED_CASES));
 
 TEST(NetUdp, TheHandshakeTellsEachSideTheOthersInputDelay) {
     Pair p(3, 7);
@@ -123,25 +146,27 @@ TEST(NetUdp, AKeyActsAtTheCallItsSideDelaysIt) {
     p.run(100);
     ASSERT_TRUE(p.running());
     const unsigned long host_next = p.host.link.next_call;
-    ASSERT_TRUE(net_link_local_key(p.host.link, 273));
-    ASSERT_TRUE(net_link_local_key(p.join.link, 119));
+    const unsigned long join_next = p.join.link.next_call;
+    EXPECT_EQ(net_link_local_key(p.host.link, KEY_UP), host_next);
+    EXPECT_EQ(net_link_local_key(p.join.link, KEY_W), join_next + 5);
+    EXPECT_EQ(net_link_local_key(p.join.link, KEY_F5), join_next + 5 + NET_PREDICTION_CALLS);
     EXPECT_NE(net_channel_keys(p.host.link.channel, true, host_next), nullptr);
-    EXPECT_NE(net_channel_keys(p.join.link.channel, true, p.join.link.next_call + 5), nullptr);
+    EXPECT_NE(net_channel_keys(p.join.link.channel, true, join_next + 5), nullptr);
 }
 
 TEST(NetUdp, KeysOutsideThisSidesSetAreDroppedBeforeTheyAreSent) {
     Pair p;
     p.run(100);
     ASSERT_TRUE(p.running());
-    EXPECT_FALSE(net_link_local_key(p.join.link, 273));  // player 1's up, on the joiner
-    EXPECT_FALSE(net_link_local_key(p.host.link, 119));  // player 2's up, on the host
-    EXPECT_FALSE(net_link_local_key(p.host.link, 113));  // a key the game does not route
-    EXPECT_TRUE(net_link_local_key(p.join.link, 282));   // F1 is shared
+    EXPECT_EQ(net_link_local_key(p.join.link, 273), 0U);  // player 1's up, on the joiner
+    EXPECT_EQ(net_link_local_key(p.host.link, 119), 0U);  // player 2's up, on the host
+    EXPECT_EQ(net_link_local_key(p.host.link, 113), 0U);  // a key the game does not route
+    EXPECT_NE(net_link_local_key(p.join.link, 282), 0U);  // F1 is shared
     for (int k = 0; k < NET_KEYS_PER_CALL_LIMIT - 1; ++k) {
-        EXPECT_TRUE(net_link_local_key(p.join.link, 119));
+        EXPECT_NE(net_link_local_key(p.join.link, 119), 0U);
     }
-    EXPECT_TRUE(net_link_local_key(p.join.link, 115));
-    EXPECT_FALSE(net_link_local_key(p.join.link, 115));  // a fifth key for one call
+    EXPECT_NE(net_link_local_key(p.join.link, 115), 0U);
+    EXPECT_EQ(net_link_local_key(p.join.link, 115), 0U);  // a fifth key for one call
 }
 
 // Feeds text from address to link, returning the answer's length (-1 when none).
