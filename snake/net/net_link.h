@@ -125,7 +125,9 @@ struct NetLink {
 };
 
 // Starts a host session that waits for a player, with this side's input delay and a random
-// key for tokens (both words from the caller, so the session itself needs no randomness).
+// key for tokens (both words from the caller, so the session itself needs no randomness). A
+// later session of the same program should get a fresh key (net_random_key), so that a late
+// datagram of an earlier session never bears the new session's token.
 void net_link_host(NetLink& s, int delay, std::uint64_t key_0, std::uint64_t key_1,
                    std::uint64_t now);
 
