@@ -5,7 +5,7 @@
 JOBS := $(shell nproc)
 
 deps:
-	sh scripts/install-deps
+	sh scripts/install-deps --play
 
 test-deps:
 	sh scripts/install-deps --test
@@ -15,11 +15,12 @@ build: test-deps
 	cmake -S . -B build
 	cmake --build build -j $(JOBS)
 
-# The player's way: only the game's own needs, an optimised build without tests or benchmarks in
-# a folder of its own. Closing the window is how the game ends, and it ends with status 1 then;
-# make takes that as done.
+# The player's way: only the game's own needs, an optimised build of the game alone (no
+# converter, so no SDL_image; no tests or benchmarks) in a folder of its own. Closing the window
+# is how the game ends, and it ends with status 1 then; make takes that as done.
 play: deps
-	cmake -S . -B build-play -DCMAKE_BUILD_TYPE=Release -DSNAKE_BUILD_TESTS=OFF -DSNAKE_BUILD_BENCH=OFF
+	cmake -S . -B build-play -DCMAKE_BUILD_TYPE=Release -DSNAKE_BUILD_TESTS=OFF -DSNAKE_BUILD_BENCH=OFF \
+		-DSNAKE_BUILD_FONTCONV=OFF
 	cmake --build build-play -j $(JOBS) --target snake
 	./build-play/snake/snake || [ $$? -eq 1 ]
 

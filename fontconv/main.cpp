@@ -12,6 +12,7 @@
 #include "output_files.h"
 #include "program_io.h"
 #include "strip_file.h"
+#include "version.h"
 
 // The blank window's surface, never drawn on. Held in a global with linkage, which the compiler
 // keeps, so that it stays reachable: sdl12-compat does not release all of it in SDL_Quit, and

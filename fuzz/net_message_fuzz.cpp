@@ -10,6 +10,7 @@
 #include "net_datagram.h"
 #include "net_link.h"
 #include "net_rollback.h"
+#include "version.h"
 
 namespace {
 

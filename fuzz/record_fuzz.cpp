@@ -40,7 +40,7 @@ int stop_after_call_limit(unsigned long call) {
 }
 
 // Watches the calls of each input's run beside the replay, which is the key source.
-constexpr key_ops CALL_LIMIT_WATCH = {stop_after_call_limit, nullptr, nullptr};
+constexpr key_ops CALL_LIMIT_WATCH = {stop_after_call_limit, nullptr, nullptr, false};
 
 // Starts SDL on the dummy drivers and makes the in-memory file that holds each input.
 void start_once() {
@@ -81,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     restore_start_state();
+    reset_program_wiring();
     if (!begin_replay(record_path)) {
         return 0;
     }

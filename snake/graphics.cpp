@@ -5,14 +5,15 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "caption.h"
 #include "events.h"
+#include "game_events.h"
+#include "key_bindings.h"
 #include "keys.h"
 #include "level.h"
-#include "net_socket.h"
 #include "netplay.h"
+#include "options.h"
 #include "pacing.h"
 #include "pause.h"
 #include "presentation.h"
@@ -23,6 +24,7 @@
 #include "shutdown.h"
 #include "sound.h"
 #include "tiles.h"
+#include "version.h"
 #include "window.h"
 #include "window_icon.h"
 
@@ -40,171 +42,6 @@ constexpr TitleLine TITLE_LINES[] = {
     {"PRESS\tF2 FOR 2 PLAYER\tGAME", 27, 29},
     {"DURING GAME PLAY,\tPRESS F10 TO RESTART", 21, 32},
 };
-
-constexpr const char* USAGE =
-    "usage: snake [--help] [--version] [--mute] [--scale N] [--fullscreen]\n"
-    "             [--record FILE | --replay FILE [--fast]]\n"
-    "       snake [--mute] [--scale N] [--fullscreen] [--record FILE]\n"
-    "             (--host [PORT] | --join HOST[:PORT])\n";
-constexpr const char* HELP =
-    "usage: snake [--help] [--version] [--mute] [--scale N] [--fullscreen]\n"
-    "             [--record FILE | --replay FILE [--fast]]\n"
-    "       snake [--mute] [--scale N] [--fullscreen] [--record FILE]\n"
-    "             (--host [PORT] | --join HOST[:PORT])\n"
-    "\n"
-    "A tile-graphics snake game for one or two players at one keyboard, or on two machines.\n"
-    "\n"
-    "  F1, F2              on the title screen: one-player or two-player game\n"
-    "  arrow keys          steer player 1\n"
-    "  W A S D             steer player 2\n"
-    "  keypad 9 / 1        double strength (player 1 / player 2)\n"
-    "  keypad + - / 3 2    longer or shorter target length (player 1 / player 2)\n"
-    "  F5, F6              next game on the level below / above\n"
-    "  F10                 back to the title screen\n"
-    "  P, Pause            pause the game (both, in a network game) or the replay,\n"
-    "                      and go on again\n"
-    "  M                   sound off / on\n"
-    "  F11                 switch between the window and fullscreen\n"
-    "  Ctrl+Q              quit, as closing the window does\n"
-    "\n"
-    "Close the window or press Ctrl+Q to quit.\n"
-    "\n"
-    "  --help              show this help and exit\n"
-    "  --version           show the version and exit\n"
-    "  --mute              start with the sound off (M turns it on)\n"
-    "  --scale N           show the 640x480 picture N times larger, N from 1 to 8 (by\n"
-    "                      default 2 where that fits the desktop, else 1)\n"
-    "  --fullscreen        start in fullscreen\n"
-    "  --record FILE       play as usual and write every key taken to the new FILE\n"
-    "                      (an existing FILE is never overwritten)\n"
-    "  --replay FILE       play the record FILE back; the keyboard is ignored but for\n"
-    "                      P, Pause, M, F11 and Ctrl+Q, and closing the window ends it\n"
-    "  --fast              with --replay: play back without waiting between frames, and\n"
-    "                      without sound\n"
-    "  --host [PORT]       wait for one player to join over the network on TCP PORT\n"
-    "                      (default 7650); the host plays player 1\n"
-    "  --join HOST[:PORT]  join the game hosted on HOST (a name, an IPv4 address or an\n"
-    "                      [IPv6 address]) as player 2; both must run the same version\n";
-
-// What the command line asks for.
-struct Options {
-    const char* record_path = nullptr;
-    const char* replay_path = nullptr;
-    bool fast = false;
-    bool mute = false;
-    bool host = false;
-    int host_port = NET_DEFAULT_PORT;
-    const char* join_address = nullptr;
-    int scale = 0;  // 0: not given
-    bool fullscreen = false;
-};
-
-// True when the command line asks for a network game.
-bool network_game(const Options& options) {
-    return options.host || options.join_address != nullptr;
-}
-
-// The flag of options that the option arg without a value sets, or null when arg is another.
-bool* on_off_option(Options& options, const char* arg) {
-    if (std::strcmp(arg, "--fast") == 0) {
-        return &options.fast;
-    }
-    if (std::strcmp(arg, "--mute") == 0) {
-        return &options.mute;
-    }
-    return std::strcmp(arg, "--fullscreen") == 0 ? &options.fullscreen : nullptr;
-}
-
-// Reads the factor of --scale from text into scale; false unless it is 1..MAX_SCALE.
-bool read_scale(const char* text, int& scale) {
-    if (text[0] < '1' || text[0] > '0' + MAX_SCALE || text[1] != '\0') {
-        return false;
-    }
-    scale = text[0] - '0';
-    return true;
-}
-
-// Reports a command line that cannot be used, message naming the argument; returns the exit
-// status for it.
-int usage_error(const char* message, const char* argument) {
-    fputs("snake: ", stderr);
-    fprintf(stderr, message, argument);
-    fprintf(stderr, "\n%s", USAGE);
-    return 2;
-}
-
-// Reads the options after the program name into options; returns -1 to go on, else the exit
-// status to end with (0 after --help or --version, 1 when their answer cannot be written).
-int parse_options(int argc, char* argv[], Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (argc == 2 && std::strcmp(arg, "--help") == 0) {
-            return write_answer("snake", arg, HELP);
-        }
-        if (argc == 2 && std::strcmp(arg, "--version") == 0) {
-            return write_answer("snake", arg, "snake " SNAKE_VERSION "\n");
-        }
-        const bool record = std::strcmp(arg, "--record") == 0;
-        if (record || std::strcmp(arg, "--replay") == 0) {
-            const char*& path = record ? options.record_path : options.replay_path;
-            if (path != nullptr) {
-                return usage_error("option given twice: %s", arg);
-            }
-            if (i + 1 == argc) {
-                return usage_error("a FILE must follow %s", arg);
-            }
-            path = argv[++i];
-        } else if (bool* flag = on_off_option(options, arg); flag != nullptr) {
-            if (*flag) {
-                return usage_error("option given twice: %s", arg);
-            }
-            *flag = true;
-        } else if (std::strcmp(arg, "--host") == 0) {
-            if (options.host) {
-                return usage_error("option given twice: %s", arg);
-            }
-            options.host = true;
-            // An optional port: the next argument when it is a number.
-            if (i + 1 < argc && argv[i + 1][0] >= '0' && argv[i + 1][0] <= '9' &&
-                !net_parse_port(argv[++i], false, options.host_port)) {
-                return usage_error("the port of --host is not 1..65535: %s", argv[i]);
-            }
-        } else if (std::strcmp(arg, "--join") == 0) {
-            if (options.join_address != nullptr) {
-                return usage_error("option given twice: %s", arg);
-            }
-            if (i + 1 == argc) {
-                return usage_error("HOST[:PORT] must follow %s", arg);
-            }
-            options.join_address = argv[++i];
-        } else if (std::strcmp(arg, "--scale") == 0) {
-            if (options.scale != 0) {
-                return usage_error("option given twice: %s", arg);
-            }
-            if (i + 1 == argc) {
-                return usage_error("a number N must follow %s", arg);
-            }
-            if (!read_scale(argv[++i], options.scale)) {
-                return usage_error("--scale %s: N must be a whole number from 1 to 8", argv[i]);
-            }
-        } else {
-            return usage_error("unknown argument '%s'", arg);
-        }
-    }
-    if (options.record_path != nullptr && options.replay_path != nullptr) {
-        return usage_error("%s cannot be used together with --replay", "--record");
-    }
-    if (options.host && options.join_address != nullptr) {
-        return usage_error("%s cannot be used together with --join", "--host");
-    }
-    if (network_game(options) && options.replay_path != nullptr) {
-        return usage_error("%s cannot be used together with --host or --join", "--replay");
-    }
-    if (options.fast && options.replay_path == nullptr) {
-        return usage_error("%s works only with --replay", "--fast");
-    }
-    return -1;
-}
 
 // Ends the program with status 1 when SDL, having found no display, fell back to a video driver
 // that shows nothing although SDL_VIDEODRIVER did not ask for it: nobody could see or close the
@@ -226,7 +63,7 @@ void end_without_display() {
 void start_sdl(int scale, bool fullscreen) {
     // The X11 window class ties the window to the installed desktop entry (StartupWMClass);
     // SDL reads it at video start-up. A class the user chose is kept.
-    setenv("SDL_VIDEO_X11_WMCLASS", "org.snakecontributors.snake", 0);
+    setenv("SDL_VIDEO_X11_WMCLASS", SNAKE_APP_ID, 0);
     choose_presentation();
     prepare_window(scale, fullscreen);
     // A machine without a sound device still plays: the game makes no sound.
@@ -254,11 +91,33 @@ void playSnake(int players) {
 
 }  // namespace
 
-bool play_frame(int players) {
+const flow_ops* flow_observer = nullptr;
+
+void reset_program_wiring() {
+    key_source = &live_keys;
+    key_observer = nullptr;
+    flow_observer = nullptr;
+}
+
+void take_frame_input() {
     process_event();
+    // A pause asked for in this call is served before the frame's rules; the events after it
+    // still belong to this call.
+    while (pause_asked()) {
+        serve_pause();
+        take_rest_of_call();
+    }
+}
+
+bool play_frame(int players) {
+    take_frame_input();
     const bool ended = play_frame_rules(players);
     drawScreen(screen);
-    play_sound_events(take_game_events());
+    const GameEventList events = take_game_events();
+    if (flow_observer != nullptr && flow_observer->frame_played != nullptr) {
+        flow_observer->frame_played(events);
+    }
+    play_sound_events(events);
     return ended;
 }
 
@@ -274,10 +133,10 @@ int title_screen() {
         drawScreen(screen);
         process_event();
         if (character_available(QUEUE_OTHER) != 0) {
-            const int key = get_character(QUEUE_OTHER);
-            if (key == KEY_F1) {
+            const KeyAction action = key_action(QUEUE_OTHER, get_character(QUEUE_OTHER));
+            if (action == KeyAction::one_player) {
                 players = 1;
-            } else if (key == KEY_F2) {
+            } else if (action == KeyAction::two_players) {
                 players = 2;
             }
         }
@@ -320,7 +179,9 @@ void play_games(int players) {
         pause_offered = true;
         playSnake(players);
         pause_offered = false;
-        note_game_end();
+        if (flow_observer != nullptr && flow_observer->game_ended != nullptr) {
+            flow_observer->game_ended();
+        }
         clear_snakes(players);
     }
 }
@@ -343,13 +204,14 @@ int game_main(int argc, char* argv[]) {
     if (network && options.record_path != nullptr && !record_can_begin(options.record_path)) {
         return 2;
     }
-    if (options.host) {
-        if (const int status = netplay_host(options.host_port, options.record_path); status >= 0) {
+    if (options.net.host) {
+        if (const int status = netplay_host(options.net.host_port, options.record_path);
+            status >= 0) {
             return status;
         }
     }
-    if (options.join_address != nullptr) {
-        if (const int status = netplay_join(options.join_address, options.record_path);
+    if (options.net.join_address != nullptr) {
+        if (const int status = netplay_join(options.net.join_address, options.record_path);
             status >= 0) {
             return status;
         }

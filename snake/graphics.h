@@ -2,8 +2,30 @@
 // clearing animation between them.
 #pragma once
 
-// Runs one whole frame of the running game: events, rules, redraw. Returns true when the game
-// has ended in it.
+struct GameEventList;
+
+// Who watches the flow from outside (a test, a tool): told of every frame and every game's end.
+// Each entry null for nothing. Installed with `flow_observer = &its_ops;`.
+struct flow_ops {
+    // A frame of a game has run and been drawn; events are what it reports, about to be sounded.
+    void (*frame_played)(const GameEventList& events);
+    // A game has ended, before its snakes are cleared away.
+    void (*game_ended)();
+};
+
+// The flow's observer; null: nobody.
+extern const flow_ops* flow_observer;
+
+// Puts the program's wiring back to its start: the live keyboard as the key source, and no key
+// or flow observer. The game's state is reset apart, by restore_start_state (state.h).
+void reset_program_wiring();
+
+// The input of a frame: one process_event call, then any pause asked for in it, served until it
+// ends, each followed by the rest of the call's events.
+void take_frame_input();
+
+// Runs one whole frame of the running game: input, rules, redraw, sound. Returns true when the
+// game has ended in it.
 bool play_frame(int players);
 
 // Shows the title screen until F1 or F2 is taken; returns the player count, 1 or 2.

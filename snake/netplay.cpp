@@ -5,33 +5,31 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 
 #include "caption.h"
+#include "event_pump.h"
+#include "events.h"
+#include "key_bindings.h"
 #include "keys.h"
 #include "net_session.h"
 #include "pacing.h"
 #include "pause.h"
-#include "program_keys.h"
 #include "record.h"
-#include "rules.h"
 #include "state.h"
-
-static_assert(NET_PAUSE_CODE == KEY_PAUSE, "a scheduled pause travels as the Pause key");
 
 namespace {
 
 constexpr int WAIT_SLICE_MS = 2;
-constexpr std::uint64_t FRAME_MS = 1000 / NET_CALLS_PER_SECOND;
+constexpr std::uint64_t FRAME_MS = 1000 / FRAMES_PER_SECOND;
 // The figures of a session leave out its first second, while the joining side opens its window.
-constexpr unsigned long STATS_FROM_CALL = NET_CALLS_PER_SECOND;
+constexpr unsigned long STATS_FROM_CALL = FRAMES_PER_SECOND;
 
 NetSession session;
 const char* session_record_path = nullptr;
 char peer_name[NET_WHY_LIMIT];
 int host_port = 0;
 unsigned long session_base = 0;  // process_event_calls when the session began
-unsigned long fault_call = 0;    // SNAKE_TEST_NET_FAULT: this side's state changes at that call
 
 // What a session cost, reported when it ends.
 struct Stats {
@@ -44,28 +42,13 @@ struct Stats {
 };
 Stats stats;
 
-// Player 1's keys and the player 2 keys that act alike.
-struct KeyPair {
-    int player_1;
-    int player_2;
-};
-constexpr KeyPair KEY_PAIRS[] = {
-    {KEY_UP, KEY_W},      {KEY_DOWN, KEY_S},     {KEY_LEFT, KEY_A}, {KEY_RIGHT, KEY_D},
-    {KEY_KP_PLUS, KEY_3}, {KEY_KP_MINUS, KEY_2}, {KEY_KP9, KEY_1},
-};
-
 // The key that k stands for on this side: the host plays player 1 and the joining side player 2,
-// each with the arrows and keypad keys or with W A S D and 3 2 1.
+// so a key of the other player's is sent as this side's key of the same action.
 int own_player_key(int k) {
-    for (const KeyPair& pair : KEY_PAIRS) {
-        if (session.side == NetSide::join && k == pair.player_1) {
-            return pair.player_2;
-        }
-        if (session.side == NetSide::host && k == pair.player_2) {
-            return pair.player_1;
-        }
-    }
-    return k;
+    const int own = session.side == NetSide::host ? QUEUE_PLAYER_1 : QUEUE_PLAYER_2;
+    const int other = session.side == NetSide::host ? QUEUE_PLAYER_2 : QUEUE_PLAYER_1;
+    const KeyAction action = key_action(other, k);
+    return action != KeyAction::none ? game_key_for_action(own, action) : k;
 }
 
 void report_stats() {
@@ -93,11 +76,18 @@ void session_pause_key() {
     }
 }
 
+void end_session(unsigned long call);
+
 // Keeps the session going while paused: keep-alives out, the other side's messages in. False
-// when the other side went on or the session ended.
+// when the other side went on or the session ended; a session that ended is ended in the call
+// that paused, before its frame.
 bool session_serve_pause(int wait_ms) {
     net_wait(session, wait_ms);
     net_poll(session, net_now_ms());
+    if (session.state == NetState::closed) {
+        end_session(process_event_calls);
+        return false;
+    }
     return session.state == NetState::running && !net_resume_came(session);
 }
 
@@ -147,20 +137,20 @@ void hold_back_once(std::uint64_t waited) {
     }
     stats.centred = true;
     const long slack_ms =
-        (session.delay - 1) * 1000L / NET_CALLS_PER_SECOND - (session.round_trip_ms + 1) / 2;
+        (session.delay - 1) * 1000L / FRAMES_PER_SECOND - (session.round_trip_ms + 1) / 2;
     if (slack_ms > 0) {
         SDL_Delay(static_cast<Uint32>(slack_ms));
     }
 }
 
-// Waits until the other side's keys for the current call are here, reading the other side all
-// the while. Returns early when the window is closed: process_event then ends the program.
+// Waits until the other side's keys for the current call are here, reading the other side and
+// the event pump all the while, so that M, F11 and Ctrl+Q act; this player's keys wait in the
+// pump for the call, which can send them. Returns early when the window is closed:
+// process_event then ends the program.
 void wait_for_other_side() {
     const std::uint64_t start = net_now_ms();
     while (session.state == NetState::running && !net_call_ready(session)) {
-        SDL_PumpEvents();
-        SDL_Event event;
-        if (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_QUITMASK) > 0) {
+        if (!pump_while_waiting()) {
             return;
         }
         net_wait(session, WAIT_SLICE_MS);
@@ -187,8 +177,9 @@ void report_refusal() {
     }
 }
 
-// Feeds the keys of a call: the scheduled pause pauses the game (once in a call, however many
-// came); every other key goes into the queues.
+// Feeds the keys of a call: the scheduled pause asks for a pause of the game (once in a call,
+// however many came), which the frame loop serves after the call; every other key goes into the
+// queues.
 void feed_keys(unsigned long call, const int* keys, int count) {
     bool paused_in_call = false;
     for (int k = 0; k < count; ++k) {
@@ -213,9 +204,6 @@ int session_call_started(unsigned long call) {
     }
     if (session.state == NetState::running) {
         const unsigned long n = call - session_base;
-        if (n == fault_call) {
-            next_rand ^= 1;  // a fault only tests make: this side's game goes its own way
-        }
         net_begin_call(session, n, n % NET_DIGEST_CALLS == 0 ? game_state_digest() : 0, now);
         net_poll(session, now);
         wait_for_other_side();
@@ -248,18 +236,42 @@ void session_window_closed(unsigned long) {
     net_leave(session);
 }
 
-constexpr key_ops SESSION_KEYS = {session_call_started, session_key_down, session_window_closed};
-
-void read_test_fault() {
-    if (const char* text = std::getenv("SNAKE_TEST_NET_FAULT"); text != nullptr) {
-        fault_call = std::strtoul(text, nullptr, 10);
-    }
-}
+constexpr key_ops SESSION_KEYS = {session_call_started, session_key_down, session_window_closed,
+                                  false};
 
 }  // namespace
 
+bool netplay_read_option(int argc, char* argv[], int& i, NetplayOptions& options,
+                         OptionFault& fault) {
+    const char* arg = argv[i];
+    if (std::strcmp(arg, "--host") == 0) {
+        if (options.host) {
+            fault = {"option given twice: %s", arg};
+            return true;
+        }
+        options.host = true;
+        options.host_port = NET_DEFAULT_PORT;
+        // An optional port: the next argument when it is a number.
+        if (i + 1 < argc && argv[i + 1][0] >= '0' && argv[i + 1][0] <= '9' &&
+            !net_parse_port(argv[++i], false, options.host_port)) {
+            fault = {"the port of --host is not 1..65535: %s", argv[i]};
+        }
+        return true;
+    }
+    if (std::strcmp(arg, "--join") == 0) {
+        if (options.join_address != nullptr) {
+            fault = {"option given twice: %s", arg};
+        } else if (i + 1 == argc) {
+            fault = {"HOST[:PORT] must follow %s", arg};
+        } else {
+            options.join_address = argv[++i];
+        }
+        return true;
+    }
+    return false;
+}
+
 int netplay_host(int port, const char* record_path) {
-    read_test_fault();
     if (!net_host(session, port, net_now_ms())) {
         fprintf(stderr, "snake: %s\n", session.why);
         return 1;
@@ -275,7 +287,6 @@ int netplay_host(int port, const char* record_path) {
 }
 
 int netplay_join(const char* address, const char* record_path) {
-    read_test_fault();
     char host[NET_WHY_LIMIT];
     int port = 0;
     if (!net_split_address(address, host, port)) {

@@ -2,6 +2,26 @@
 // messages.
 #pragma once
 
+// What the command line asks of network play.
+struct NetplayOptions {
+    bool host = false;
+    int host_port = 0;  // with host: the port to listen on
+    const char* join_address = nullptr;
+};
+
+// A command line's network option that cannot be used: the message, with one %s for the
+// argument it names.
+struct OptionFault {
+    const char* message = nullptr;
+    const char* argument = nullptr;
+};
+
+// Reads argv[i] into options when it is a network option (--host [PORT], --join HOST[:PORT]),
+// with the value that follows it, leaving i on the last argument it took; false when argv[i] is
+// none. An option that cannot be used is described in fault.
+bool netplay_read_option(int argc, char* argv[], int& i, NetplayOptions& options,
+                         OptionFault& fault);
+
 // Starts hosting on port: listens and installs the session as the key source, which drops every
 // key until a player has joined. With record_path, the record begins when the session does.
 // Returns -1 to go on, or the exit status after saying why on standard error.

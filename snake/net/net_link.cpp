@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "keys.h"
+#include "version.h"
 
 namespace {
 

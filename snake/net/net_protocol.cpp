@@ -217,7 +217,7 @@ int net_delay_for_round_trip(int rtt_ms) {
         rtt_ms = 0;
     }
     const long one_way_ms = (static_cast<long>(rtt_ms) + 1) / 2;
-    const long frames = (one_way_ms * NET_CALLS_PER_SECOND + 999) / 1000;
+    const long frames = (one_way_ms * FRAMES_PER_SECOND + 999) / 1000;
     const long delay = 1 + frames;
     if (delay < NET_MIN_DELAY) {
         return NET_MIN_DELAY;

@@ -4,7 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "keys.h"
+#include "frame_rate.h"
+#include "key_codes.h"
 #include "text_fields.h"
 
 // Every message is one line of printable ASCII ended by a newline, at most NET_LINE_LIMIT bytes
@@ -34,10 +35,9 @@ inline constexpr int NET_PINGS = 4;
 inline constexpr int NET_MIN_DELAY = 2;
 inline constexpr int NET_MAX_DELAY = 30;
 inline constexpr int NET_VERSION_LIMIT = VERSION_TEXT_LIMIT;
-inline constexpr int NET_CALLS_PER_SECOND = 60;  // both games pace their calls to this rate
-// A pause of both games, sent and scheduled as a key of this code (the Pause key's): the game
-// takes it as a pause, never into a key queue.
-inline constexpr int NET_PAUSE_CODE = 19;
+// A pause of both games, sent and scheduled as the Pause key: the game takes it as a pause,
+// never into a key queue.
+inline constexpr int NET_PAUSE_CODE = KEY_PAUSE;
 
 enum class NetSide : std::uint8_t { host, join };
 enum class NetKind : std::uint8_t {

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "version.h"
+
 namespace {
 
 constexpr const char* PROGRAM_VERSION = SNAKE_VERSION;

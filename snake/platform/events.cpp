@@ -1,15 +1,18 @@
-// SDL's events into the key queues.
+// The game's side of the input events.
 #include "events.h"
 
 #include <SDL.h>
 
 #include <initializer_list>
 
+#include "event_pump.h"
+#include "key_codes.h"
 #include "keys.h"
 #include "pause.h"
 #include "program_keys.h"
 #include "shutdown.h"
 
+// key_codes.h writes SDL 1.2's key symbols as numbers for the code that has no SDL.
 static_assert(KEY_1 == SDLK_1 && KEY_2 == SDLK_2 && KEY_3 == SDLK_3);
 static_assert(KEY_A == SDLK_a && KEY_D == SDLK_d && KEY_M == SDLK_m && KEY_S == SDLK_s &&
               KEY_W == SDLK_w);
@@ -21,6 +24,36 @@ static_assert(KEY_F1 == SDLK_F1 && KEY_F2 == SDLK_F2 && KEY_F5 == SDLK_F5 && KEY
 static_assert(KEY_P == SDLK_p && KEY_Q == SDLK_q && KEY_PAUSE == SDLK_PAUSE);
 static_assert(KEY_UNKNOWN == SDLK_UNKNOWN && KEY_CODE_LIMIT == SDLK_LAST);
 
+namespace {
+
+// Hands pending events to call until none is left or a pause is asked for; true when it stopped
+// at a window close.
+bool take_events_of_call(unsigned long call) {
+    while (!pause_asked()) {
+        const InputEvent input = poll_input();
+        switch (input.kind) {
+            case InputKind::none:
+                return false;
+            case InputKind::window_close:
+                return true;
+            case InputKind::game_key:
+                if (key_source->key_down != nullptr) {
+                    key_source->key_down(call, input.key);
+                }
+                break;
+            case InputKind::focus_lost:
+                note_window_lost();
+                break;
+            case InputKind::program_key:
+            case InputKind::exposed:
+                break;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 void process_event() {
     const unsigned long call = ++process_event_calls;
     for (const key_ops* ops : {key_observer, key_source}) {
@@ -30,20 +63,12 @@ void process_event() {
             }
         }
     }
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
-        if (event.type == SDL_QUIT) {
-            end_on_window_close();
-        }
-        if (event.type == SDL_ACTIVEEVENT) {
-            note_window_activity(event.active);
-        }
-        if (event.type == SDL_KEYDOWN && take_program_key(event.key.keysym)) {
-            continue;
-        }
-        if (event.type == SDL_KEYDOWN && key_source->key_down != nullptr) {
-            key_source->key_down(call, event.key.keysym.sym);
-        }
+    take_rest_of_call();
+}
+
+void take_rest_of_call() {
+    if (take_events_of_call(process_event_calls)) {
+        end_on_window_close();
     }
 }
 

@@ -1,11 +1,16 @@
-// SDL's events into the key queues: the one place that reads SDL's event queue.
+// The game's side of the input events: what a process_event call hands to the key source.
 #pragma once
 
-// Moves every pending SDL event into the queues or drops it, through the key source and observer
-// of keys.h; the program's own keys (program_keys.h) are acted on instead, before any source sees
-// them. Does not return when the window has been closed or Ctrl+Q pressed (status 1) or when the
-// source or observer ends the run.
+// Starts the next call (counted in process_event_calls): the observer's and the source's
+// call_started of keys.h, then take_rest_of_call. Does not return when the window has been closed
+// or Ctrl+Q pressed (status 1) or when the source or observer ends the run.
 void process_event();
+
+// Hands the pending input events (event_pump.h) to the current call: each game key to the key
+// source, a lost window to the pause. Stops when none is left or when a pause has been asked
+// for; the pause then reads what follows, and the frame loop calls this again after it. Ends
+// the program at a window close.
+void take_rest_of_call();
 
 // Ends the program as a closed window does: tells the observer and the source of the close in
 // the current call, then exits with status 1.

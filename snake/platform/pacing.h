@@ -1,8 +1,9 @@
 // Frame pacing: the wall-clock length of a frame and of the pause between clearing passes.
 #pragma once
 
-// The pace of play: frames a second, and the pause after each pass of the clearing animation.
-inline constexpr int FRAMES_PER_SECOND = 60;
+#include "frame_rate.h"
+
+// The pause after each pass of the clearing animation.
 inline constexpr int CLEARING_PAUSE_MS = 40;
 
 // True while frames keep to the clock. Tests and benchmarks switch it off to run frames

@@ -1,15 +1,17 @@
 // Pausing a game.
 //
-// The pause loop runs inside the process_event call that took the pause key, so no frame runs
-// and no further call is counted while it lasts: a record's call numbers stay those of the game.
+// A pause key, a lost window or the network session asks for the pause within a process_event
+// call; the frame loop serves it right after that call and before the frame's rules, so no frame
+// runs and no further call is counted while it lasts: a record's call numbers stay those of the
+// game.
 #include "pause.h"
 
 #include <cstring>
 
 #include "caption.h"
+#include "event_pump.h"
 #include "events.h"
 #include "keys.h"
-#include "program_keys.h"
 #include "render.h"
 #include "tiles.h"
 
@@ -20,50 +22,22 @@ namespace {
 
 constexpr int SERVE_MS = 20;
 
+bool asked = false;
 bool paused = false;
 
-// The next event of the pause into event; false when there is none yet. In a network game the
-// session is served between events, and may end the pause; otherwise this sleeps until one.
-bool next_pause_event(SDL_Event& event) {
-    if (pause_link != nullptr) {
-        if (SDL_PollEvent(&event) != 0) {
-            return true;
-        }
-        if (!pause_link->serve(SERVE_MS)) {
-            paused = false;
-        }
-        return false;
+// The next input event of the pause; {none} when there is none yet. In a network game the session
+// is served between events, and may end the pause; otherwise this sleeps until one comes.
+InputEvent next_pause_event() {
+    if (pause_link == nullptr) {
+        return wait_input();
     }
-    if (SDL_WaitEvent(&event) == 0) {
-        SDL_Delay(10);  // no event could be waited for: try again without spinning
-        return false;
+    if (const InputEvent input = poll_input(); input.kind != InputKind::none) {
+        return input;
     }
-    return true;
-}
-
-// Waits, sleeping, for the events of the pause until the pause key ends it. Other keys are
-// dropped; a window close ends the program as at any other time.
-void run_pause_loop() {
-    paused = true;
-    caption_facts.paused = true;
-    show_caption();
-    draw_pause_picture();
-    while (paused) {
-        SDL_Event event;
-        if (!next_pause_event(event)) {
-            continue;
-        }
-        if (event.type == SDL_QUIT) {
-            end_on_window_close();
-        }
-        const bool redraw = event.type == SDL_VIDEOEXPOSE ||
-                            (event.type == SDL_KEYDOWN && take_program_key(event.key.keysym));
-        if (redraw && paused) {
-            draw_pause_picture();
-        }
+    if (!pause_link->serve(SERVE_MS)) {
+        paused = false;
     }
-    caption_facts.paused = false;
-    show_caption();
+    return {InputKind::none, 0};
 }
 
 }  // namespace
@@ -72,11 +46,36 @@ bool game_paused() {
     return paused;
 }
 
+bool pause_asked() {
+    return asked;
+}
+
+void serve_pause() {
+    asked = false;
+    paused = true;
+    caption_facts.paused = true;
+    show_caption();
+    draw_pause_picture();
+    while (paused) {
+        const InputEvent input = next_pause_event();
+        if (input.kind == InputKind::window_close) {
+            end_on_window_close();
+        }
+        const bool redraw =
+            input.kind == InputKind::exposed || input.kind == InputKind::program_key;
+        if (redraw && paused) {
+            draw_pause_picture();
+        }
+    }
+    caption_facts.paused = false;
+    show_caption();
+}
+
 void toggle_pause() {
     if (paused) {
         paused = false;
     } else if (pause_offered) {
-        run_pause_loop();
+        asked = true;
     }
 }
 
@@ -88,11 +87,9 @@ void press_pause_key() {
     }
 }
 
-void note_window_activity(const SDL_ActiveEvent& activity) {
-    const bool lost = activity.gain == 0 && (activity.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE));
-    // A source that takes no real keys is a replay, which only the pause key pauses; a network
-    // game goes on for the other player.
-    if (lost && !paused && key_source->key_down != nullptr && pause_link == nullptr) {
+void note_window_lost() {
+    // A network game goes on for the other player.
+    if (!paused && key_source->pauses_on_focus_loss && pause_link == nullptr) {
         toggle_pause();
     }
 }

@@ -11,11 +11,11 @@ namespace {
 // Every key that belongs to the program rather than to the game. A key added here is taken out
 // of the queues and out of records everywhere at once.
 constexpr ProgramKey PROGRAM_KEYS[] = {
-    {KEY_P, 0, press_pause_key},
-    {KEY_PAUSE, 0, press_pause_key},
-    {KEY_M, 0, toggle_sound},
-    {KEY_F11, 0, toggle_fullscreen},
-    {KEY_Q, KMOD_CTRL, end_on_window_close},
+    {KEY_P, 0, press_pause_key, false},
+    {KEY_PAUSE, 0, press_pause_key, false},
+    {KEY_M, 0, toggle_sound, true},
+    {KEY_F11, 0, toggle_fullscreen, true},
+    {KEY_Q, KMOD_CTRL, end_on_window_close, true},
 };
 
 }  // namespace

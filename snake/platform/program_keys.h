@@ -3,19 +3,17 @@
 
 #include <SDL.h>
 
-// SDL 1.2 key symbols of the program's keys.
-inline constexpr int KEY_PAUSE = 19;
-inline constexpr int KEY_M = 109;
-inline constexpr int KEY_P = 112;
-inline constexpr int KEY_Q = 113;
-inline constexpr int KEY_F11 = 292;
+#include "key_codes.h"
 
 // One key of the program. It matches a key-down of key when modifiers is 0, or when one of the
-// modifier bits in modifiers (SDL's KMOD_ values) is held.
+// modifier bits in modifiers (SDL's KMOD_ values) is held. A key that does not act_while_waiting
+// waits, while a network game waits for the other side, until the call can go on (the pause key
+// travels to the other side in that call).
 struct ProgramKey {
     int key;
     int modifiers;
     void (*act)();
+    bool act_while_waiting;
 };
 
 // The row of the program-key table that a key-down of key with modifier state mod matches, or

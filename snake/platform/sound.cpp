@@ -8,6 +8,7 @@
 #include <span>
 
 #include "pills.h"
+#include "sound_device.h"
 #include "sound_synth.h"
 
 namespace {
@@ -121,6 +122,13 @@ void start_sound(bool start_muted) {
     wanted.channels = AUDIO_CHANNELS;
     wanted.samples = AUDIO_BUFFER_FRAMES;
     wanted.callback = audio_callback;
+    if (!sound_device_may_exist("", program_variable)) {
+        fputs(
+            "snake: no sound: no sound device or sound server found (and SDL_AUDIODRIVER is "
+            "unset); the game plays silently\n",
+            stderr);
+        return;
+    }
     // With no format asked back (a null second argument) SDL converts to the device itself.
     if ((SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) ||
         SDL_OpenAudio(&wanted, nullptr) < 0) {

@@ -12,7 +12,8 @@ inline constexpr int SOUND_CHANNELS = 3;
 inline constexpr int SOUND_CHANNEL_GAME = 2;
 
 // Renders the effects and opens the audio device, muted or not. Without a sound device the game
-// stays silent and this says so in one line on standard error.
+// stays silent and this says so in one line on standard error; where none can be there at all,
+// SDL is not asked to open one.
 void start_sound(bool muted);
 
 // Sound on when it was off, off when it was on: the M key.

@@ -50,15 +50,22 @@ void desktop_size(int& width, int& height) {
 
 }  // namespace
 
-int automatic_scale(int desktop_width, int desktop_height) {
+int largest_fitting_scale(int desktop_width, int desktop_height, int limit) {
     int factor = MIN_SCALE;
-    while (factor < AUTOMATIC_SCALE_LIMIT && fits(factor + 1, desktop_width, desktop_height)) {
+    while (factor < limit && fits(factor + 1, desktop_width, desktop_height)) {
         ++factor;
     }
     return factor;
 }
 
+int automatic_scale(int desktop_width, int desktop_height) {
+    return largest_fitting_scale(desktop_width, desktop_height, AUTOMATIC_SCALE_LIMIT);
+}
+
 int chosen_scale(int requested, const char* user_scaling, int desktop_width, int desktop_height) {
+    if (requested == LARGEST_FITTING_SCALE) {
+        return largest_fitting_scale(desktop_width, desktop_height, MAX_SCALE);
+    }
     if (requested != 0) {
         return requested;
     }
@@ -78,11 +85,15 @@ void prepare_window(int requested_scale, bool fullscreen) {
         screen_flags |= SDL_FULLSCREEN;
     }
     if (!sdl_can_scale()) {
-        if (requested_scale > 1) {
+        if (requested_scale > 1 || requested_scale == LARGEST_FITTING_SCALE) {
+            char factor[12] = "max";
+            if (requested_scale > 1) {
+                snprintf(factor, sizeof factor, "%d", requested_scale);
+            }
             fprintf(stderr,
-                    "snake: --scale %d: this SDL library (classic SDL 1.2) cannot enlarge the "
+                    "snake: --scale %s: this SDL library (classic SDL 1.2) cannot enlarge the "
                     "window; it stays 640x480\n",
-                    requested_scale);
+                    factor);
         }
         return;
     }
@@ -91,7 +102,8 @@ void prepare_window(int requested_scale, bool fullscreen) {
     const char* user_scaling = std::getenv(SCALING_VARIABLE);
     int width = 0;
     int height = 0;
-    if (requested_scale == 0 && (user_scaling == nullptr || *user_scaling == '\0')) {
+    if (requested_scale == LARGEST_FITTING_SCALE ||
+        (requested_scale == 0 && (user_scaling == nullptr || *user_scaling == '\0'))) {
         desktop_size(width, height);
     }
     const int factor = chosen_scale(requested_scale, user_scaling, width, height);

@@ -7,14 +7,21 @@ inline constexpr int MAX_SCALE = 8;
 // further step costs more than a player on a small machine should pay unasked.
 inline constexpr int AUTOMATIC_SCALE_LIMIT = 2;
 
+// What --scale max asks for: the largest factor up to MAX_SCALE whose window fits the desktop.
+inline constexpr int LARGEST_FITTING_SCALE = -1;
+
 // The variable through which sdl12-compat enlarges the window; a value the user set is kept.
 inline constexpr const char* SCALING_VARIABLE = "SDL12COMPAT_WINDOW_SCALING";
 
-// The largest whole factor, at most AUTOMATIC_SCALE_LIMIT, whose window fits into nine tenths of
-// a desktop of width x height pixels; 1 when the desktop is unknown (0 or less) or smaller.
+// The largest whole factor from 1 to limit whose window fits into nine tenths of a desktop of
+// width x height pixels; 1 when the desktop is unknown (0 or less) or smaller.
+int largest_fitting_scale(int desktop_width, int desktop_height, int limit);
+
+// The automatic choice: largest_fitting_scale up to AUTOMATIC_SCALE_LIMIT.
 int automatic_scale(int desktop_width, int desktop_height);
 
-// The factor to hand to SDL: requested when given (1..MAX_SCALE; 0 means not given), else 0 when
+// The factor to hand to SDL: requested when given (1..MAX_SCALE; 0 means not given), the
+// largest fitting factor up to MAX_SCALE when requested is LARGEST_FITTING_SCALE, else 0 when
 // the user's own scaling setting user_scaling (the variable's value, or null) is to stand, else
 // the automatic factor for the desktop.
 int chosen_scale(int requested, const char* user_scaling, int desktop_width, int desktop_height);
@@ -23,11 +30,11 @@ int chosen_scale(int requested, const char* user_scaling, int desktop_width, int
 // SDL 1.2 library cannot.
 bool sdl_can_scale();
 
-// Called before SDL_Init. Steers the window's size by the --scale factor requested (0: none),
-// the user's setting or the desktop's size, with sharp pixels unless the user chose another
-// scaling method, and opens it fullscreen when fullscreen is true. An explicit factor above 1
-// that the library cannot apply is reported once on standard error; the window then stays
-// 640x480.
+// Called before SDL_Init. Steers the window's size by the --scale factor requested (0: none;
+// LARGEST_FITTING_SCALE: max), the user's setting or the desktop's size, with sharp pixels unless
+// the user chose another scaling method, and opens it fullscreen when fullscreen is true. An
+// explicit factor above 1 that the library cannot apply is reported once on standard error; the
+// window then stays 640x480.
 void prepare_window(int requested_scale, bool fullscreen);
 
 // Switches between the window and fullscreen. The picture is redrawn by whoever draws next.

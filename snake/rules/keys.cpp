@@ -1,42 +1,28 @@
 // Keyboard queues.
 #include "keys.h"
 
+#include "key_bindings.h"
+
 int key_buffer[KEY_QUEUE_COUNT][KEY_QUEUE_SLOTS];
 unsigned char key_buffer_head[KEY_QUEUE_COUNT];
 unsigned char key_buffer_tail[KEY_QUEUE_COUNT];
 
 unsigned long process_event_calls = 0;
-const key_ops live_keys = {nullptr, take_key, nullptr};
+const key_ops live_keys = {nullptr, take_key, nullptr, true};
 const key_ops* key_source = &live_keys;
 const key_ops* key_observer = nullptr;
 
 namespace {
 
-struct KeyRoute {
-    int key;
-    int queue;
-};
-
-constexpr KeyRoute KEY_ROUTES[] = {
-    {KEY_UP, QUEUE_PLAYER_1},      {KEY_DOWN, QUEUE_PLAYER_1}, {KEY_RIGHT, QUEUE_PLAYER_1},
-    {KEY_LEFT, QUEUE_PLAYER_1},    {KEY_KP9, QUEUE_PLAYER_1},  {KEY_KP_MINUS, QUEUE_PLAYER_1},
-    {KEY_KP_PLUS, QUEUE_PLAYER_1}, {KEY_W, QUEUE_PLAYER_2},    {KEY_A, QUEUE_PLAYER_2},
-    {KEY_S, QUEUE_PLAYER_2},       {KEY_D, QUEUE_PLAYER_2},    {KEY_1, QUEUE_PLAYER_2},
-    {KEY_2, QUEUE_PLAYER_2},       {KEY_3, QUEUE_PLAYER_2},
-};
-
 unsigned char next_slot(unsigned char slot) {
     return static_cast<unsigned char>((slot + 1) & (KEY_QUEUE_SLOTS - 1));
 }
 
-// The queue that key code k is routed to.
+// The queue that key code k is routed to: its binding's, or the function-key queue for every
+// key bound to nothing.
 int queue_for_key(int k) {
-    for (const KeyRoute& route : KEY_ROUTES) {
-        if (route.key == k) {
-            return route.queue;
-        }
-    }
-    return QUEUE_OTHER;
+    const KeyBinding* row = binding_for_game_key(k);
+    return row != nullptr ? row->queue : QUEUE_OTHER;
 }
 
 }  // namespace

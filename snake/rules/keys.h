@@ -2,30 +2,7 @@
 // through which key sources and the recorder reach them.
 #pragma once
 
-// SDL 1.2 key symbols that the game acts on.
-inline constexpr int KEY_1 = 49;
-inline constexpr int KEY_2 = 50;
-inline constexpr int KEY_3 = 51;
-inline constexpr int KEY_A = 97;
-inline constexpr int KEY_D = 100;
-inline constexpr int KEY_S = 115;
-inline constexpr int KEY_W = 119;
-inline constexpr int KEY_KP9 = 265;
-inline constexpr int KEY_KP_MINUS = 269;
-inline constexpr int KEY_KP_PLUS = 270;
-inline constexpr int KEY_UP = 273;
-inline constexpr int KEY_DOWN = 274;
-inline constexpr int KEY_RIGHT = 275;
-inline constexpr int KEY_LEFT = 276;
-inline constexpr int KEY_F1 = 282;
-inline constexpr int KEY_F2 = 283;
-inline constexpr int KEY_F5 = 286;
-inline constexpr int KEY_F6 = 287;
-inline constexpr int KEY_F10 = 291;
-
-// SDL 1.2's key symbols are 0 .. KEY_CODE_LIMIT - 1; KEY_UNKNOWN is its SDLK_UNKNOWN.
-inline constexpr int KEY_UNKNOWN = 0;
-inline constexpr int KEY_CODE_LIMIT = 323;
+#include "key_codes.h"
 
 inline constexpr int KEY_QUEUE_COUNT = 3;
 inline constexpr int KEY_QUEUE_SLOTS = 4;  // one slot stays free, so a queue holds 3 keys
@@ -43,7 +20,8 @@ int character_available(int q);
 // Takes the oldest key of queue q; only after character_available(q) has reported one.
 int get_character(int q);
 
-// Routes key code k into its queue, dropping it when the queue is full.
+// Routes key code k into the queue of its binding (key_bindings.h), or into QUEUE_OTHER when it
+// is bound to nothing; drops it when that queue is full.
 void queue_key(int k);
 
 // How many times process_event has been called since the program started.
@@ -56,9 +34,10 @@ inline constexpr int RUN_GOES_ON = -1;
 // The operations through which keys reach the queues: one table for a key source, one for an
 // observer, each entry null for nothing. Every process_event call runs, in this order: the
 // observer's call_started, the source's call_started, then for each real key-down the source's
-// key_down, and for the window close both window_closed (observer first) before the program
-// ends. Every key a source takes in goes through take_key, which shows it to the observer's
-// key_down before it is queued.
+// key_down (also after a pause served within the call, and within the source's call_started
+// while a network game waits there), and for the window close both window_closed (observer
+// first) before the program ends. Every key a source takes in goes through take_key, which shows it
+// to the observer's key_down before it is queued.
 //
 // Installing: a source with `key_source = &its_ops;` (back to the keyboard with
 // `key_source = &live_keys;`), an observer with `key_observer = &its_ops;` (removed with
@@ -72,6 +51,9 @@ struct key_ops {
     void (*key_down)(unsigned long call, int k);
     // The window was closed in call; the program ends with status 1 right after.
     void (*window_closed)(unsigned long call);
+    // Source: true when its keys are the player's at this keyboard, so that a local game pauses
+    // by itself when its window is iconified or loses the focus. Observer: unused.
+    bool pauses_on_focus_loss;
 };
 
 // Where keys come from: the live keyboard, a replay, a test's script. Never null.
@@ -79,7 +61,7 @@ extern const key_ops* key_source;
 // Who is told of every call, key and window close (the recorder); null: nobody.
 extern const key_ops* key_observer;
 
-// The live keyboard: every real key-down is taken in.
+// The live keyboard: every real key-down is taken in, and a lost window pauses the game.
 extern const key_ops live_keys;
 
 // Takes key k into its queue in call, showing it to the observer first.

@@ -16,8 +16,7 @@
 #include "program_io.h"
 #include "state.h"
 #include "text_fields.h"
-
-void (*game_end_hook)() = nullptr;
+#include "version.h"
 
 namespace {
 
@@ -150,7 +149,7 @@ bool refuse_existing_record(const char* path) {
 }
 
 // The recorder watches whatever the key source is.
-constexpr key_ops RECORDER = {record_call_started, record_key, record_close};
+constexpr key_ops RECORDER = {record_call_started, record_key, record_close, false};
 
 // --- Replay --------------------------------------------------------------------------------
 
@@ -224,7 +223,7 @@ int replay_call_started(unsigned long call) {
 }
 
 // A replay is the key source; it has no key_down, so real key-downs are dropped.
-constexpr key_ops REPLAY = {replay_call_started, nullptr, nullptr};
+constexpr key_ops REPLAY = {replay_call_started, nullptr, nullptr, false};
 
 // What one line of a record says.
 enum class LineKind { key, call, close, leave };
@@ -542,12 +541,6 @@ bool begin_replay(const char* path) {
     replay_base = process_event_calls;
     key_source = &REPLAY;
     return true;
-}
-
-void note_game_end() {
-    if (game_end_hook != nullptr) {
-        game_end_hook();
-    }
 }
 
 bool record_can_begin(const char* path) {

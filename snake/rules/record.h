@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "frame_rate.h"
+
 // The record is text, one item a line:
 //   snake-record 2        format name and version
 //   program VERSION       the version of the program that made it
@@ -20,7 +22,7 @@
 // of version 1 have marks without digests ("call CALL") and play unchecked.
 inline constexpr int RECORD_FORMAT_VERSION = 2;
 inline constexpr int RECORD_OLDEST_FORMAT_VERSION = 1;
-inline constexpr unsigned long RECORD_MARK_CALLS = 60;
+inline constexpr unsigned long RECORD_MARK_CALLS = FRAMES_PER_SECOND;  // a mark a second
 
 // Bounds a record must keep; the recorder stops, saying so on standard error, rather than
 // write past them, and so it does when a write fails, after cutting off any line written in
@@ -52,9 +54,3 @@ void end_recording();
 // false. A record of another program version plays, with a warning, until a mark shows it out
 // of step.
 bool begin_replay(const char* path);
-
-// Called by the game flow at the end of every game, before the snakes are cleared away.
-void note_game_end();
-
-// Told of the end of every game through note_game_end. Null: nothing.
-extern void (*game_end_hook)();

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "game_events.h"
+#include "key_bindings.h"
 #include "keys.h"
 #include "level.h"
 #include "pills.h"
@@ -20,8 +21,7 @@ constexpr std::uint32_t RAND_MULTIPLIER = 0x43FD43FD;
 constexpr std::uint32_t RAND_INCREMENT = 0xC39EC3;
 constexpr std::uint32_t RAND_MASK = 0xFFFFFF;
 
-constexpr int KEYPAD_DOUBLE_STRENGTH_FRAMES = 1000;
-constexpr int KEY_DOUBLE_STRENGTH_FRAMES = 1000;
+constexpr int DOUBLE_STRENGTH_KEY_FRAMES = 1000;
 constexpr int BAR_ENERGY_PER_SEGMENT = 30;
 constexpr int REGEN_FRAMES = 4;    // a moving snake gains a point every this many frames
 constexpr int TRIMS_PER_STEP = 2;  // the tail loses at most this many segments per step attempt
@@ -29,19 +29,6 @@ constexpr int LAST_LEVEL = 9;
 constexpr int FIRST_LEVEL = 1;
 
 constexpr const char* PLAYER_LABELS[PLAYER_COUNT] = {"QUENDAR:", "BIXO:"};
-
-// What each steering key does: the heading it asks for, unless that reverses the snake.
-struct TurnKey {
-    int player1_key;
-    int player2_key;
-    std::uint8_t heading;
-};
-constexpr TurnKey TURN_KEYS[] = {
-    {KEY_UP, KEY_W, HEADING_UP},
-    {KEY_DOWN, KEY_S, HEADING_DOWN},
-    {KEY_LEFT, KEY_A, HEADING_LEFT},
-    {KEY_RIGHT, KEY_D, HEADING_RIGHT},
-};
 
 int slot_before_head(const snake_type& snake, int k) {
     return ((snake.head - k) % BODY_SLOTS + BODY_SLOTS) % BODY_SLOTS;
@@ -57,24 +44,44 @@ bool is_body_cell(const snake_type& snake, int x, int y) {
     return false;
 }
 
+// Turns the snake to heading at its next step, unless that reverses it.
+void turn(snake_type& snake, std::uint8_t heading) {
+    if (snake.direction != HEADINGS[heading].opposite) {
+        snake.next_direction = heading;
+    }
+}
+
 void apply_key(int i, int key) {
     snake_type& snake = player[i];
-    for (const TurnKey& turn : TURN_KEYS) {
-        if (key == (i == 0 ? turn.player1_key : turn.player2_key)) {
-            if (snake.direction != HEADINGS[turn.heading].opposite) {
-                snake.next_direction = turn.heading;
+    switch (key_action(i, key)) {
+        case KeyAction::up:
+            turn(snake, HEADING_UP);
+            break;
+        case KeyAction::down:
+            turn(snake, HEADING_DOWN);
+            break;
+        case KeyAction::left:
+            turn(snake, HEADING_LEFT);
+            break;
+        case KeyAction::right:
+            turn(snake, HEADING_RIGHT);
+            break;
+        case KeyAction::longer:
+            snake.target_length = std::min(snake.target_length + 1, MAX_TARGET_LENGTH);
+            break;
+        case KeyAction::shorter:
+            snake.target_length = std::max(snake.target_length - 1, MIN_TARGET_LENGTH);
+            break;
+        case KeyAction::double_strength:
+            // Player 1's key adds to what is left; player 2's starts the count again.
+            if (i == 0) {
+                snake.double_strength += DOUBLE_STRENGTH_KEY_FRAMES;
+            } else {
+                snake.double_strength = DOUBLE_STRENGTH_KEY_FRAMES;
             }
-            return;
-        }
-    }
-    if (key == (i == 0 ? KEY_KP_PLUS : KEY_3)) {
-        snake.target_length = std::min(snake.target_length + 1, MAX_TARGET_LENGTH);
-    } else if (key == (i == 0 ? KEY_KP_MINUS : KEY_2)) {
-        snake.target_length = std::max(snake.target_length - 1, MIN_TARGET_LENGTH);
-    } else if (i == 0 && key == KEY_KP9) {
-        snake.double_strength += KEYPAD_DOUBLE_STRENGTH_FRAMES;
-    } else if (i == 1 && key == KEY_1) {
-        snake.double_strength = KEY_DOUBLE_STRENGTH_FRAMES;
+            break;
+        default:  // a key of no player action
+            break;
     }
 }
 
@@ -214,17 +221,23 @@ void take_function_keys() {
     while (character_available(QUEUE_OTHER) != 0) {
         const int key = get_character(QUEUE_OTHER);
         rand_num();
-        if (key == KEY_F10) {
-            game_ended = true;
-            game_restart = 1;
-        } else if (key == KEY_F5) {
-            game_ended = true;
-            game_level = static_cast<unsigned char>(std::max(game_level - 1, FIRST_LEVEL));
-            report_game_event(GAME_EVENT_NO_PLAYER, GameEventKind::level_changed, -1);
-        } else if (key == KEY_F6) {
-            game_ended = true;
-            game_level = static_cast<unsigned char>(std::min(game_level + 1, LAST_LEVEL));
-            report_game_event(GAME_EVENT_NO_PLAYER, GameEventKind::level_changed, 1);
+        switch (key_action(QUEUE_OTHER, key)) {
+            case KeyAction::to_title:
+                game_ended = true;
+                game_restart = 1;
+                break;
+            case KeyAction::level_down:
+                game_ended = true;
+                game_level = static_cast<unsigned char>(std::max(game_level - 1, FIRST_LEVEL));
+                report_game_event(GAME_EVENT_NO_PLAYER, GameEventKind::level_changed, -1);
+                break;
+            case KeyAction::level_up:
+                game_ended = true;
+                game_level = static_cast<unsigned char>(std::min(game_level + 1, LAST_LEVEL));
+                report_game_event(GAME_EVENT_NO_PLAYER, GameEventKind::level_changed, 1);
+                break;
+            default:  // the title screen's keys and every unbound key
+                break;
         }
     }
 }

@@ -9,7 +9,6 @@
 #include "keys.h"
 #include "level.h"
 #include "pills.h"
-#include "record.h"
 #include "rules.h"
 #include "tiles.h"
 
@@ -20,7 +19,9 @@ struct hashed {};      // whole
 struct live_pills {};  // only the slots below pill_num
 struct not_hashed {};  // not at all
 
-// Every piece of state the game keeps between frames, hashed entries in the digest's order.
+// Every piece of state the game keeps between frames, hashed entries in the digest's order. The
+// program's wiring (the key source and observer, the flow's observer) is no game state: it has a
+// reset of its own.
 template <typename Visit>
 constexpr void visit_game_state(Visit&& visit) {
     visit(hashed{}, background_tile_map);
@@ -36,9 +37,6 @@ constexpr void visit_game_state(Visit&& visit) {
     visit(not_hashed{}, key_buffer_head);
     visit(not_hashed{}, key_buffer_tail);
     visit(not_hashed{}, process_event_calls);
-    visit(not_hashed{}, key_source);
-    visit(not_hashed{}, key_observer);
-    visit(not_hashed{}, game_end_hook);
 }
 
 // The fields of each record, in declaration order. A structured binding must name every field,

@@ -9,8 +9,8 @@
 std::uint64_t game_state_digest();
 
 // Puts every entry of the state list back to its value at program start: both maps, both
-// records, the pills, the generator, the level, restart and end flags, the key queues, the
-// process_event call count, the key source and observer and the game-end hook.
+// records, the pills, the generator, the level, restart and end flags, the key queues and the
+// process_event call count. The program's wiring is reset apart (reset_program_wiring).
 void restore_start_state();
 
 // Keeps a copy of every entry of the state list, and puts the kept copy back.

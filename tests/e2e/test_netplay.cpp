@@ -19,7 +19,10 @@
 #include <vector>
 
 #include "case_names.h"
+#include "keys.h"
+#include "net_session.h"
 #include "net_test_peer.h"
+#include "version.h"
 #include "x_session.h"
 
 namespace {
@@ -115,6 +118,7 @@ class NetworkGame : public ::testing::Test {
     void TearDown() override {
         join.stop();
         host.stop();
+        relay_stop(relay);
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
     }
@@ -130,13 +134,14 @@ class NetworkGame : public ::testing::Test {
             << host.window_title();
     }
 
-    // Starts the joining game on the host's port of host_name.
+    // Starts the joining game on the host's port of host_name, or on join_port when not 0.
     void start_join(const std::vector<std::string>& env = {},
-                    const std::string& host_name = "127.0.0.1") {
-        ASSERT_TRUE(join.start(SNAKE_PROGRAM, {.args = {"--scale", "1", "--join",
-                                                        host_name + ":" + std::to_string(port),
-                                                        "--record", join_record()},
-                                               .env = env}));
+                    const std::string& host_name = "127.0.0.1", int join_port = 0) {
+        const std::string address =
+            host_name + ":" + std::to_string(join_port == 0 ? port : join_port);
+        ASSERT_TRUE(join.start(
+            SNAKE_PROGRAM,
+            {.args = {"--scale", "1", "--join", address, "--record", join_record()}, .env = env}));
     }
 
     // Starts both and waits until both say they are connected.
@@ -196,6 +201,7 @@ class NetworkGame : public ::testing::Test {
     int port = 0;
     GameSession host;
     GameSession join;
+    KeyRewritingRelay relay;  // between the games, in the tests that change a key on its way
 };
 
 TEST_F(NetworkGame, OnePlayerGameTheHostPlaysAndTheOtherWatches) {
@@ -347,14 +353,31 @@ TEST_F(NetworkGame, TheJoinerSaysSoWhenTheHostIsKilled) {
     EXPECT_FALSE(join.wait_for_game_end(milliseconds{0}).ended);
 }
 
+// The call a caption names after "differ at call ", 0 if it names none.
+unsigned long differing_call(const std::string& caption) {
+    const std::string before = "differ at call ";
+    const std::size_t at = caption.find(before);
+    return at == std::string::npos ? 0 : std::stoul(caption.substr(at + before.size()));
+}
+
 TEST_F(NetworkGame, GamesOutOfStepAreCaughtAtTheNextDigestOnBothSides) {
-    // A test-only fault: the joining side's generator changes at call 100; the digest of call
-    // 120 shows it.
-    ASSERT_NO_FATAL_FAILURE(start_both({"SNAKE_TEST_NET_FAULT=100"}));
-    EXPECT_TRUE(caption_shows(host, "differ at call 120", SESSION_END_TIMEOUT))
-        << host.window_title();
-    EXPECT_TRUE(caption_shows(join, "differ at call 120", SESSION_END_TIMEOUT))
+    // The relay between the games turns the host's F2 into F1 on its way: the host plays a
+    // game for two players, the joining side one for one, and the next digest shows it.
+    ASSERT_NO_FATAL_FAILURE(start_host());
+    ASSERT_TRUE(relay_start(relay, port, KEY_F2, KEY_F1));
+    ASSERT_NO_FATAL_FAILURE(start_join({}, "127.0.0.1", relay.port));
+    ASSERT_TRUE(caption_shows(join, "Snake - connected to 127.0.0.1:" + std::to_string(relay.port)))
         << join.window_title();
+    ASSERT_TRUE(caption_shows(host, "Snake - connected to 127.0.0.1")) << host.window_title();
+    press(host, {"F2"});
+    EXPECT_TRUE(caption_shows(host, "differ at call", SESSION_END_TIMEOUT)) << host.window_title();
+    EXPECT_TRUE(caption_shows(join, "differ at call", SESSION_END_TIMEOUT)) << join.window_title();
+    EXPECT_TRUE(relay.rewrote);
+    // Both name the same call, one that carries a digest.
+    const unsigned long call = differing_call(host.window_title());
+    EXPECT_EQ(differing_call(join.window_title()), call) << join.window_title();
+    EXPECT_GT(call, 0u);
+    EXPECT_EQ(call % NET_DIGEST_CALLS, 0u) << host.window_title();
 }
 
 // Runs the joining program without a window of its own, its standard error into a file; waits

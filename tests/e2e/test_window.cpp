@@ -184,6 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
         WindowSizeCase{"ScaleTwo", {.args = {"--scale", "2"}}, 2},
         WindowSizeCase{
             "ScaleThreeOn2560x1440", {.args = {"--scale", "3"}, .desktop = "2560x1440"}, 3},
+        WindowSizeCase{
+            "ScaleMaxOn2400x1800", {.args = {"--scale", "max"}, .desktop = "2400x1800"}, 3},
         WindowSizeCase{"DefaultOn1024x768", {.desktop = "1024x768"}, 1},
         WindowSizeCase{"DefaultOn1600x1200", {.desktop = "1600x1200"}, 2},
         WindowSizeCase{"DefaultOn2560x1440", {.desktop = "2560x1440"}, 2},

@@ -6,6 +6,7 @@
 #include "case_names.h"
 #include "convert.h"
 #include "fontconv_support.h"
+#include "version.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "net_protocol.h"
@@ -128,4 +129,88 @@ void peer_close(int fd) {
     if (fd >= 0) {
         close(fd);
     }
+}
+
+namespace {
+
+constexpr int RELAY_POLL_MS = 20;
+
+// Passes the complete lines in pending on to fd, the first key line of relay.from_code changed
+// to relay.to_code; keeps a last line without its newline for later. False if fd broke.
+bool pass_lines(KeyRewritingRelay& relay, std::string& pending, int fd) {
+    const std::string code = " " + std::to_string(relay.from_code);
+    std::size_t start = 0;
+    std::string out;
+    for (std::size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1) {
+        std::string line = pending.substr(start, end - start);
+        if (!relay.rewrote && line.rfind("key ", 0) == 0 && line.size() > code.size() &&
+            line.compare(line.size() - code.size(), code.size(), code) == 0 &&
+            line.find(' ', 4) == line.size() - code.size()) {
+            line = line.substr(0, line.size() - code.size()) + " " + std::to_string(relay.to_code);
+            relay.rewrote = true;
+        }
+        out += line + "\n";
+    }
+    pending.erase(0, start);
+    return peer_send(fd, out);
+}
+
+void run_relay(KeyRewritingRelay& relay) {
+    int player = -1;
+    while (!relay.stopping && player < 0) {
+        pollfd p{relay.listen_fd, POLLIN, 0};
+        if (poll(&p, 1, RELAY_POLL_MS) == 1) {
+            player = accept(relay.listen_fd, nullptr, nullptr);
+        }
+    }
+    const int host = player < 0 ? -1 : peer_connect(relay.target_port);
+    std::string from_host;
+    char bytes[4096];
+    while (!relay.stopping && host >= 0) {
+        pollfd p[2] = {{player, POLLIN, 0}, {host, POLLIN, 0}};
+        if (poll(p, 2, RELAY_POLL_MS) <= 0) {
+            continue;
+        }
+        if ((p[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+            const ssize_t n = recv(player, bytes, sizeof bytes, 0);
+            if (n <= 0 || !peer_send(host, std::string(bytes, static_cast<std::size_t>(n)))) {
+                break;
+            }
+        }
+        if ((p[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+            const ssize_t n = recv(host, bytes, sizeof bytes, 0);
+            if (n <= 0) {
+                break;
+            }
+            from_host.append(bytes, static_cast<std::size_t>(n));
+            if (!pass_lines(relay, from_host, player)) {
+                break;
+            }
+        }
+    }
+    peer_close(host);
+    peer_close(player);
+}
+
+}  // namespace
+
+bool relay_start(KeyRewritingRelay& relay, int target_port, int from_code, int to_code) {
+    relay.listen_fd = peer_listen(relay.port);
+    if (relay.listen_fd < 0) {
+        return false;
+    }
+    relay.target_port = target_port;
+    relay.from_code = from_code;
+    relay.to_code = to_code;
+    relay.worker = std::thread(run_relay, std::ref(relay));
+    return true;
+}
+
+void relay_stop(KeyRewritingRelay& relay) {
+    relay.stopping = true;
+    if (relay.worker.joinable()) {
+        relay.worker.join();
+    }
+    peer_close(relay.listen_fd);
+    relay.listen_fd = -1;
 }

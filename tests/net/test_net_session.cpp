@@ -11,6 +11,7 @@
 #include "case_names.h"
 #include "net_session.h"
 #include "net_test_peer.h"
+#include "version.h"
 
 namespace {
 

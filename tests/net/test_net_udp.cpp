@@ -10,6 +10,7 @@
 #include "case_names.h"
 #include "net_pair.h"
 #include "net_socket.h"
+#include "version.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "screen_picture.h"
+#include "version.h"
 #include "x_session.h"
 
 namespace {
@@ -22,7 +23,7 @@ using std::chrono::milliseconds;
 
 constexpr milliseconds TITLE_TIMEOUT{15000};
 constexpr int LOG_LINES_SHOWN = 60;
-const std::string APP_ID = "org.snakecontributors.snake";
+const std::string APP_ID = SNAKE_APP_ID;
 
 // Every file each package holds, relative to the root it unpacks into.
 std::set<std::string> expected_files(const std::string& package) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "case_names.h"
+#include "version.h"
 
 namespace {
 
@@ -268,6 +269,34 @@ std::vector<std::pair<std::string, std::string>> files_in(const fs::path& dir) {
     }
     std::sort(files.begin(), files.end());
     return files;
+}
+
+// On a machine without any sound (no device, server or ALSA configuration of the system's, none
+// in the test's own home and runtime folders, no variable naming any), a game's standard error
+// holds the game's own "no sound" line and nothing before it from a sound library.
+TEST_F(ProgramTest, SnakeWithoutAnySoundSaysSoInOneLine) {
+    for (const char* system_sound : {"/dev/snd", "/dev/dsp", "/etc/asound.conf", "/etc/alsa/conf.d",
+                                     "/run/pulse/native", "/tmp/sndio"}) {
+        if (fs::exists(system_sound)) {
+            GTEST_SKIP() << "this machine has " << system_sound;
+        }
+    }
+    std::ofstream(dir_ / "short.rec") << "snake-record 2\nprogram " SNAKE_VERSION "\nclose 2\n";
+    Launch launch;
+    launch.argv = {"/usr/bin/env"};
+    for (const char* variable :
+         {"SDL_AUDIODRIVER", "AUDIODEV", "PULSE_SERVER", "PULSE_RUNTIME_PATH", "PIPEWIRE_REMOTE",
+          "ALSA_CONFIG_PATH", "AUDIODEVICE"}) {
+        launch.argv.insert(launch.argv.end(), {"-u", variable});
+    }
+    launch.argv.insert(launch.argv.end(),
+                       {"HOME=" + dir_.string(), "XDG_RUNTIME_DIR=" + dir_.string(), SNAKE_PROGRAM,
+                        "--replay", (dir_ / "short.rec").string()});
+    const RunResult result = run_to_end(launch);
+    EXPECT_EQ(result.status, 1);  // the replayed window was closed
+    EXPECT_EQ(result.err,
+              "snake: no sound: no sound device or sound server found (and SDL_AUDIODRIVER is "
+              "unset); the game plays silently\n");
 }
 
 TEST_F(ProgramTest, FontconvUnderAFileSizeLimitSaysSoAndLeavesTheFolderAsItWas) {

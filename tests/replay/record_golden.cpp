@@ -195,7 +195,7 @@ int play_scenario_call(unsigned long call) {
 }
 
 // The scenario's keyboard: scripted and bot keys pressed for real, then taken in.
-constexpr key_ops SCENARIO_KEYBOARD = {play_scenario_call, take_key, nullptr};
+constexpr key_ops SCENARIO_KEYBOARD = {play_scenario_call, take_key, nullptr, true};
 
 }  // namespace
 

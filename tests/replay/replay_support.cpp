@@ -21,6 +21,8 @@ void write_digest_at_game_end() {
     write_game_digest_line(digests_out);
 }
 
+constexpr flow_ops DIGEST_AT_GAME_END = {nullptr, write_digest_at_game_end};
+
 }  // namespace
 
 std::string read_file(const std::string& path) {
@@ -54,6 +56,6 @@ void replay_writing_digests(const char* record_path, const char* digests_path) {
         std::perror(digests_path);
         std::exit(3);
     }
-    game_end_hook = write_digest_at_game_end;
+    flow_observer = &DIGEST_AT_GAME_END;
     std::exit(run_program({"--replay", record_path, "--fast"}));
 }

@@ -26,6 +26,7 @@
 #include "record.h"
 #include "replay_support.h"
 #include "state.h"
+#include "version.h"
 
 namespace {
 
@@ -69,8 +70,8 @@ int child_call(unsigned long call) {
 // The child's keyboard when it plays or records: its keys pressed for real, then taken in. A
 // replay is the key source itself, so there the child only watches, pressing keys the replay
 // must ignore.
-constexpr key_ops CHILD_KEYBOARD = {child_call, take_key, nullptr};
-constexpr key_ops CHILD_WATCHER = {child_call, nullptr, nullptr};
+constexpr key_ops CHILD_KEYBOARD = {child_call, take_key, nullptr, true};
+constexpr key_ops CHILD_WATCHER = {child_call, nullptr, nullptr, false};
 
 // Runs the program with arguments in this process, logging frames to log_path, pressing keys
 // and closing the window in call close_call (0: never); ends the process with the program's
@@ -328,6 +329,13 @@ const Refusal REFUSALS[] = {
     {"RecordWithoutFile", {"--record"}, nullptr, "a FILE must follow --record"},
     {"ReplayTwice", {"--replay", "@", "--replay", "@"}, nullptr, "option given twice: --replay"},
     {"MuteTwice", {"--mute", "--mute"}, nullptr, "option given twice: --mute"},
+    {"HelpWithMute", {"--help", "--mute"}, nullptr, "--help takes no other arguments"},
+    {"MuteThenHelp", {"--mute", "--help"}, nullptr, "--help takes no other arguments"},
+    {"VersionWithScale",
+     {"--version", "--scale", "2"},
+     nullptr,
+     "--version takes no other arguments"},
+    {"HelpAndVersion", {"--help", "--version"}, nullptr, "--help takes no other arguments"},
     {"ScaleWithoutNumber", {"--scale"}, nullptr, "a number N must follow --scale"},
     {"ScaleZero", {"--scale", "0"}, nullptr, "--scale 0: N must be a whole number from 1 to 8"},
     {"ScaleNine", {"--scale", "9"}, nullptr, "--scale 9: N must be a whole number from 1 to 8"},

@@ -3,7 +3,7 @@
 // their order, at their times, and silence everywhere else.
 //
 // The events the record makes are found first by replaying it fast in a child of this test, with
-// the hand-over to the mixer wrapped (-Wl,--wrap) so that it logs each event and its frame.
+// an observer of the flow that logs each frame's events and their frame.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -23,37 +23,39 @@
 #include <vector>
 
 #include "game_events.h"
+#include "graphics.h"
 #include "keys.h"
 #include "pacing.h"
 #include "record.h"
 #include "replay_support.h"
 #include "sound.h"
 #include "sound_synth.h"
+#include "version.h"
 
 extern char** environ;
 
 namespace {
 
-// Where the wrapped hand-over logs the events of the child's fast replay.
+// Where the flow's observer logs the events of the child's fast replay.
 std::FILE* event_log = nullptr;
 int games_ended = 0;
 
-void count_game_end() {
-    ++games_ended;
-}
-
-}  // namespace
-
-// play_sound_events, as the program's frames call it: logs the frame's events.
-extern "C" void __real__Z17play_sound_eventsRK13GameEventList(const GameEventList& events);
-extern "C" void __wrap__Z17play_sound_eventsRK13GameEventList(const GameEventList& events) {
+// Logs the events of a frame, as they go to the mixer.
+void log_frame_events(const GameEventList& events) {
     for (int k = 0; event_log != nullptr && k < events.count; ++k) {
         const GameEvent& e = events.events[k];
         std::fprintf(event_log, "%lu %d %d %d %d\n", process_event_calls, games_ended,
                      int{e.player}, static_cast<int>(e.kind), int{e.detail});
     }
-    __real__Z17play_sound_eventsRK13GameEventList(events);
 }
+
+void count_game_end() {
+    ++games_ended;
+}
+
+constexpr flow_ops EVENT_LOGGER = {log_frame_events, count_game_end};
+
+}  // namespace
 
 namespace {
 
@@ -76,7 +78,7 @@ std::vector<LoggedEvent> events_of_record(const std::string& record, const std::
         {
             event_log = std::fopen(log.c_str(), "w");
             std::setvbuf(event_log, nullptr, _IOLBF, 0);
-            game_end_hook = count_game_end;
+            flow_observer = &EVENT_LOGGER;
             std::exit(run_program({"--replay", record, "--fast"}));
         },
         ::testing::ExitedWithCode(1), "");

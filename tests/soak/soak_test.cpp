@@ -96,7 +96,7 @@ int press_random_keys(unsigned long /*call*/) {
 }
 
 // The soak's keyboard: random keys pressed for real, then taken in.
-constexpr key_ops RANDOM_KEYBOARD = {press_random_keys, take_key, nullptr};
+constexpr key_ops RANDOM_KEYBOARD = {press_random_keys, take_key, nullptr, true};
 
 bool in_field(int x, int y) {
     return x >= FIELD_LEFT && x <= FIELD_RIGHT && y >= FIELD_TOP && y <= FIELD_BOTTOM;

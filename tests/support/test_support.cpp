@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <span>
 
+#include "event_pump.h"
 #include "events.h"
 #include "game_events.h"
 #include "graphics.h"
@@ -56,15 +57,14 @@ int press_script_of_call(unsigned long call) {
 }
 
 // The scripted keyboard: keys pressed for real just before their calls, then taken in.
-constexpr key_ops SCRIPTED_KEYBOARD = {press_script_of_call, take_key, nullptr};
+constexpr key_ops SCRIPTED_KEYBOARD = {press_script_of_call, take_key, nullptr, true};
 
 }  // namespace
 
 void reset_game_state() {
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
-    }
+    drop_pending_input();
     restore_start_state();
+    reset_program_wiring();
     frame_pacing = false;
     take_game_events();
 }

@@ -9,8 +9,9 @@
 #include "key_events.h"
 
 // Empties SDL's event queue, puts every entry of the game's state list back to its program-start
-// value (state.h: maps, records, pills, generator, flags, queues, key source and observer, hooks)
-// and keeps frames unpaced. SDL stays up for the whole test program.
+// value (state.h: maps, records, pills, generator, flags, queues), and the program's wiring too
+// (graphics.h: key source and observer, flow observer), and keeps frames unpaced. SDL stays up
+// for the whole test program.
 void reset_game_state();
 
 // Pushes the keys, then runs process_event once.

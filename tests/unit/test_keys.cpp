@@ -136,9 +136,9 @@ void tell_key(unsigned long /*call*/, int k) {
     keys_told.push_back(k);
 }
 // An observer as the recorder is one: told of every key taken in.
-constexpr key_ops TELLING_OBSERVER = {nullptr, tell_key, nullptr};
+constexpr key_ops TELLING_OBSERVER = {nullptr, tell_key, nullptr, false};
 // A source as a replay is one: every real key-down is dropped.
-constexpr key_ops DEAF_SOURCE = {nullptr, nullptr, nullptr};
+constexpr key_ops DEAF_SOURCE = {nullptr, nullptr, nullptr, false};
 
 // M is the program's own key: it toggles the sound and no queue, record or replay sees it.
 TEST(ProgramKeyM, TogglesTheSoundBeforeAnyQueueAndIsNeverTold) {

@@ -2,17 +2,24 @@
 // key queues and the generator, and what a pause drops.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "caption.h"
+#include "event_pump.h"
 #include "events.h"
+#include "graphics.h"
 #include "key_events.h"
 #include "keys.h"
+#include "level.h"
 #include "pause.h"
 #include "program_keys.h"
 #include "rules.h"
+#include "sound.h"
 #include "test_support.h"
 
 namespace {
@@ -50,7 +57,8 @@ class ProgramKeys : public ::testing::TestWithParam<ProgramKeyCase> {
     void TearDown() override { pause_offered = false; }
 };
 
-// All presses go into one process_event call: a pause begins and ends inside it.
+// All presses go into the input of one frame, one process_event call: a pause begins and ends
+// within it.
 TEST_P(ProgramKeys, TakeNoQueueSlotAndNoDrawAndCountNoCall) {
     const ProgramKeyCase& c = GetParam();
     reset_game_state();
@@ -59,7 +67,7 @@ TEST_P(ProgramKeys, TakeNoQueueSlotAndNoDrawAndCountNoCall) {
         push_press(press);
     }
     const unsigned long calls = process_event_calls;
-    process_event();
+    take_frame_input();
     EXPECT_EQ(process_event_calls, calls + 1);
     EXPECT_EQ(next_rand, RAND_START);
     EXPECT_FALSE(game_paused());
@@ -130,7 +138,7 @@ TEST_P(LostWindow, PausesAGameUntilP) {
     push_press({KEY_UP});
     push_press({KEY_P});
     push_press({KEY_DOWN});
-    process_event();
+    take_frame_input();
     EXPECT_EQ(take_all(QUEUE_PLAYER_1), std::vector<int>{KEY_DOWN});
 }
 
@@ -145,7 +153,7 @@ TEST(LostWindow, RegainedFocusOrAMouseLeavingPausesNothing) {
     push_activity(1, SDL_APPINPUTFOCUS | SDL_APPACTIVE);
     push_activity(0, SDL_APPMOUSEFOCUS);
     push_press({KEY_UP});
-    process_event();
+    take_frame_input();
     pause_offered = false;
     EXPECT_EQ(take_all(QUEUE_PLAYER_1), std::vector<int>{KEY_UP});
 }
@@ -164,15 +172,171 @@ TEST(NetworkPause, PauseKeysGoToTheSessionAndALostWindowPausesNothing) {
     push_press({KEY_P});
     push_press({KEY_UP});
     push_press({KEY_PAUSE});
-    process_event();
+    take_frame_input();
     EXPECT_FALSE(game_paused());
     // Served while paused, a session whose other side went on ends the pause.
     toggle_pause();
+    serve_pause();
     pause_link = nullptr;
     pause_offered = false;
     EXPECT_FALSE(game_paused());
     EXPECT_EQ(link_pause_keys, 2);
     EXPECT_EQ(take_all(QUEUE_PLAYER_1), std::vector<int>{KEY_UP});
+}
+
+// What a pause's session link saw when it was first served.
+struct ServedPause {
+    unsigned long calls = 0;
+    int move_timer = -1;
+    bool paused = false;
+    bool caption_paused = false;
+};
+ServedPause served_pause;
+
+bool note_served_pause(int) {
+    served_pause = {process_event_calls, player[0].move_timer, game_paused(), caption_facts.paused};
+    return false;
+}
+
+// A link whose pause key pauses at once and whose first serving ends the pause.
+constexpr PauseLink NOTING_LINK = {toggle_pause, note_served_pause};
+
+class PauseInTheFrameLoop : public ::testing::TestWithParam<std::vector<Press>> {
+  protected:
+    void TearDown() override {
+        pause_offered = false;
+        pause_link = nullptr;
+    }
+};
+
+// A pause asked for in call 2 is served within frame 2's input, no call is counted while it
+// lasts, and the keys after it still belong to call 2: the F10 ends the game in frame 2.
+TEST_P(PauseInTheFrameLoop, CountsNoCallAndLeavesTheRestOfTheCallToIt) {
+    std::vector<ScriptedKey> keys;
+    for (const Press& press : GetParam()) {
+        keys.push_back({2, press.key, 1, press.mod});
+    }
+    start_test_game(1, 1, keys);
+    pause_offered = true;
+    EXPECT_EQ(run_frames(1, 10), 2);
+    EXPECT_EQ(process_event_calls, 2U);
+    EXPECT_FALSE(game_paused());
+    EXPECT_FALSE(pause_asked());
+    EXPECT_EQ(take_all(QUEUE_PLAYER_1), std::vector<int>{KEY_LEFT});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pauses, PauseInTheFrameLoop,
+    ::testing::Values(std::vector<Press>{{KEY_P}, {KEY_UP}, {KEY_P}, {KEY_LEFT}, {KEY_F10}},
+                      std::vector<Press>{{KEY_P}, {KEY_UP}, {KEY_PAUSE}, {KEY_LEFT}, {KEY_F10}},
+                      std::vector<Press>{{KEY_P, KMOD_LSHIFT}, {KEY_P}, {KEY_LEFT}, {KEY_F10}}));
+
+// The pause is served after call 2's process_event and before frame 2's rules: frame 1's rules
+// have run, frame 2's not yet, and the pause is shown.
+TEST_F(PauseInTheFrameLoop, IsServedBeforeTheFramesRules) {
+    start_test_game(1, 1, {{2, KEY_P}, {3, KEY_F10}});
+    pause_offered = true;
+    pause_link = &NOTING_LINK;
+    served_pause = {};
+    EXPECT_EQ(run_frames(1, 10), 3);
+    EXPECT_EQ(process_event_calls, 3U);
+    EXPECT_EQ(served_pause.calls, 2U);
+    EXPECT_EQ(served_pause.move_timer, 1);
+    EXPECT_TRUE(served_pause.paused);
+    EXPECT_TRUE(served_pause.caption_paused);
+    EXPECT_FALSE(game_paused());
+}
+
+// M and F11 act while paused, through the same pump as in a game, and the pause goes on.
+TEST(WhilePaused, MAndF11ActAndThePauseGoesOn) {
+    reset_game_state();
+    pause_offered = true;
+    const bool muted = sound_is_muted();
+    for (const Press& press : {Press{KEY_P}, {KEY_M}, {KEY_F11}, {KEY_F11}, {KEY_UP}, {KEY_P}}) {
+        push_press(press);
+    }
+    take_frame_input();
+    pause_offered = false;
+    EXPECT_NE(sound_is_muted(), muted);
+    set_sound_muted(muted);
+    EXPECT_FALSE(game_paused());
+    EXPECT_EQ(take_all(QUEUE_PLAYER_1), std::vector<int>{});
+}
+
+// An observer that says on standard error in which call the window was closed.
+void say_closed(unsigned long call) {
+    std::fprintf(stderr, "closed in call %lu\n", call);
+}
+constexpr key_ops CLOSE_TELLER = {nullptr, nullptr, say_closed, false};
+
+struct CloseCase {
+    const char* name;
+    bool by_ctrl_q;  // else by the window
+};
+
+class WhilePausedDeathTest : public ::testing::TestWithParam<CloseCase> {};
+
+// A close or Ctrl+Q while paused ends the program as in a game: status 1, the close told in the
+// call that paused.
+TEST_P(WhilePausedDeathTest, ACloseOrCtrlQEndsTheProgramInTheCallThatPaused) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            reset_game_state();
+            key_observer = &CLOSE_TELLER;
+            pause_offered = true;
+            process_event();
+            push_press({KEY_P});
+            push_press({KEY_UP});
+            if (GetParam().by_ctrl_q) {
+                push_press({KEY_Q, KMOD_LCTRL});
+            } else {
+                push_window_close();
+            }
+            push_press({KEY_P});
+            take_frame_input();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1), "closed in call 2\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Closes, WhilePausedDeathTest,
+                         ::testing::Values(CloseCase{"Window", false}, CloseCase{"CtrlQ", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A source that says on standard error which keys it is given, and a session's link that says so
+// of the pause keys.
+void say_key(unsigned long call, int k) {
+    std::fprintf(stderr, "key %d in call %lu\n", k, call);
+}
+constexpr key_ops SAYING_SOURCE = {nullptr, say_key, say_closed, false};
+constexpr PauseLink SAYING_LINK = {[] { std::fprintf(stderr, "pause key\n"); },
+                                   [](int) { return false; }};
+
+// While a network game waits for the other side, M, F11 and Ctrl+Q act; this player's keys and
+// the pause key wait, in order, for the call that can send them, and a close ends the wait and
+// then the program in that call.
+TEST(WaitingForTheOtherSideDeathTest, ProgramKeysActAndTheRestWaitsForTheCall) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            reset_game_state();
+            process_event();
+            key_source = &SAYING_SOURCE;
+            pause_link = &SAYING_LINK;
+            const bool muted = sound_is_muted();
+            for (const Press& press : {Press{KEY_M}, {KEY_UP}, {KEY_P}, {KEY_F11}, {KEY_F11}}) {
+                push_press(press);
+            }
+            push_window_close();
+            push_press({KEY_DOWN});
+            const bool waits_on = pump_while_waiting();
+            std::fprintf(stderr, "waits on %d, muted %d\n", waits_on, sound_is_muted() != muted);
+            process_event();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1),
+        "waits on 0, muted 1\nkey 273 in call 2\npause key\nclosed in call 2\n");
 }
 
 struct CaptionCase {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "graphics.h"
 #include "keys.h"
 #include "level.h"
 #include "pills.h"
@@ -22,7 +23,8 @@ int no_call(unsigned long /*call*/) {
     return RUN_GOES_ON;
 }
 void no_game_end() {}
-constexpr key_ops OTHER_KEYS = {no_call, nullptr, nullptr};
+constexpr flow_ops OTHER_FLOW_OBSERVER = {nullptr, no_game_end};
+constexpr key_ops OTHER_KEYS = {no_call, nullptr, nullptr, false};
 
 // Changes every entry of the state away from its program-start value.
 void change_every_entry() {
@@ -40,7 +42,7 @@ void change_every_entry() {
     process_event_calls = 99;
     key_source = &OTHER_KEYS;
     key_observer = &OTHER_KEYS;
-    game_end_hook = no_game_end;
+    flow_observer = &OTHER_FLOW_OBSERVER;
 }
 
 TEST(GameState, ResetPutsEveryEntryBackToItsProgramStartValue) {
@@ -68,7 +70,7 @@ TEST(GameState, ResetPutsEveryEntryBackToItsProgramStartValue) {
     EXPECT_EQ(process_event_calls, 0U);
     EXPECT_EQ(key_source, &live_keys);
     EXPECT_EQ(key_observer, nullptr);
-    EXPECT_EQ(game_end_hook, nullptr);
+    EXPECT_EQ(flow_observer, nullptr);
 }
 
 TEST(GameState, RestorePutsBackTheSavedState) {
@@ -89,6 +91,27 @@ TEST(GameState, RestorePutsBackTheSavedState) {
     EXPECT_EQ(game_level, 4) << "F6 of frame 4";
     ASSERT_EQ(character_available(QUEUE_PLAYER_2), 1);
     EXPECT_EQ(get_character(QUEUE_PLAYER_2), KEY_W);
+}
+
+// The key source and observer and the flow's observer are wiring: neither the digest, the save
+// and restore nor the reset of the state touch them; the wiring has a reset of its own.
+TEST(GameState, TheProgramsWiringIsNoPartOfIt) {
+    reset_game_state();
+    const std::uint64_t digest = game_state_digest();
+    save_game_state();
+    key_source = &OTHER_KEYS;
+    key_observer = &OTHER_KEYS;
+    flow_observer = &OTHER_FLOW_OBSERVER;
+    EXPECT_EQ(game_state_digest(), digest);
+    restore_game_state();
+    restore_start_state();
+    EXPECT_EQ(key_source, &OTHER_KEYS);
+    EXPECT_EQ(key_observer, &OTHER_KEYS);
+    EXPECT_EQ(flow_observer, &OTHER_FLOW_OBSERVER);
+    reset_program_wiring();
+    EXPECT_EQ(key_source, &live_keys);
+    EXPECT_EQ(key_observer, nullptr);
+    EXPECT_EQ(flow_observer, nullptr);
 }
 
 // One change to the state, and whether the digest must show it.

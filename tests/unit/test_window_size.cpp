@@ -36,6 +36,28 @@ INSTANTIATE_TEST_SUITE_P(
         DesktopCase{"JustHighEnough", 1600, 1067, 2}, DesktopCase{"WideButLow", 3840, 1000, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+class LargestFittingScale : public ::testing::TestWithParam<DesktopCase> {};
+
+// --scale max: the automatic choice's rule without its cap of 2, up to MAX_SCALE.
+TEST_P(LargestFittingScale, IsTheLargestFactorUpToEightThatFitsNineTenths) {
+    EXPECT_EQ(chosen_scale(LARGEST_FITTING_SCALE, nullptr, GetParam().width, GetParam().height),
+              GetParam().factor);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, LargestFittingScale,
+    ::testing::Values(DesktopCase{"Unknown", 0, 0, 1}, DesktopCase{"Xga1024x768", 1024, 768, 1},
+                      DesktopCase{"FullHd1920x1080", 1920, 1080, 2},
+                      DesktopCase{"Qxga2400x1800", 2400, 1800, 3},
+                      DesktopCase{"Uhd3840x2160", 3840, 2160, 4},
+                      // Nine tenths of 2134 x 1600 is the smallest that holds 1920 x 1440.
+                      DesktopCase{"OnePixelTooNarrowForThree", 2133, 1800, 2},
+                      DesktopCase{"JustWideEnoughForThree", 2134, 1800, 3},
+                      DesktopCase{"OnePixelTooLowForThree", 2400, 1599, 2},
+                      DesktopCase{"Uhd8K7680x4320", 7680, 4320, 8},
+                      DesktopCase{"LargerThanEight", 20000, 20000, 8}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct PrecedenceCase {
     const char* name;
     int requested;
@@ -51,13 +73,14 @@ TEST_P(ScalePrecedence, OptionThenTheUsersSettingThenTheDesktop) {
     EXPECT_EQ(chosen_scale(c.requested, c.user_scaling, 1600, 1200), c.factor);
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, ScalePrecedence,
-                         ::testing::Values(PrecedenceCase{"NothingSet", 0, nullptr, 2},
-                                           PrecedenceCase{"EmptyUserSettingCountsAsUnset", 0, "",
-                                                          2},
-                                           PrecedenceCase{"UserSettingStands", 0, "3", 0},
-                                           PrecedenceCase{"OptionBeatsTheUserSetting", 1, "3", 1},
-                                           PrecedenceCase{"OptionBeatsTheDesktop", 5, nullptr, 5}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Settings, ScalePrecedence,
+    ::testing::Values(PrecedenceCase{"NothingSet", 0, nullptr, 2},
+                      PrecedenceCase{"EmptyUserSettingCountsAsUnset", 0, "", 2},
+                      PrecedenceCase{"UserSettingStands", 0, "3", 0},
+                      PrecedenceCase{"OptionBeatsTheUserSetting", 1, "3", 1},
+                      PrecedenceCase{"OptionBeatsTheDesktop", 5, nullptr, 5},
+                      PrecedenceCase{"MaxBeatsTheUserSetting", LARGEST_FITTING_SCALE, "1", 2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,0 +1,36 @@
+// SDL's events as the program's own input events: the one place that reads SDL's event queue.
+#pragma once
+
+// What an SDL event is to the program. Every other event (key releases, the mouse, a regained
+// focus) is dropped by the pump.
+enum class InputKind : unsigned char {
+    none,          // no event is pending
+    game_key,      // a key-down that belongs to the game; key holds the game key its physical
+                   // key feeds (key_bindings.h)
+    program_key,   // a key-down of the program's own keys (program_keys.h), already acted on
+    window_close,  // the window was closed
+    focus_lost,    // the window was iconified or lost the keyboard focus
+    exposed,       // the window's picture must be drawn again
+};
+
+struct InputEvent {
+    InputKind kind;
+    int key;  // game_key: the game's key code
+};
+
+// The next pending event, the events kept by pump_while_waiting first; {none} when there is
+// none. A program key is acted on before it is returned, the same in a game and while paused.
+InputEvent poll_input();
+
+// As poll_input, but sleeps until an event comes (or returns {none} after a short sleep when SDL
+// cannot wait).
+InputEvent wait_input();
+
+// For a network game waiting for the other side within a call: reads SDL's pending events,
+// acts on the program keys that act while waiting (M, F11, Ctrl+Q) and keeps every other event,
+// in order, for poll_input, which the call reads once it can go on. False once a window close
+// has come: the wait should end, and the call's poll_input then returns the close.
+bool pump_while_waiting();
+
+// Drops every pending and kept event unread (a test's clean start).
+void drop_pending_input();
