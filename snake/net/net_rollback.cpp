@@ -56,13 +56,17 @@ void net_rollback_correct(NetRollback& r, NetLink& link) {
         }
     }
     const unsigned long confirmed = net_link_confirmed(link);
-    const unsigned long last = confirmed < ran ? confirmed : ran;
+    unsigned long last = confirmed < ran ? confirmed : ran;
+    if (r.hold != 0 && last > r.hold) {
+        last = r.hold;
+    }
     if (last > r.settled) {
         r.settled = last;
     }
     // Digests of the starts of calls whose every earlier call is settled.
+    const unsigned long digest_last = r.hold != 0 && r.hold < r.next ? r.hold : r.next;
     for (unsigned long call = (r.digest_done / NET_UDP_DIGEST_CALLS + 1) * NET_UDP_DIGEST_CALLS;
-         call <= r.settled + 1 && call <= r.next; call += NET_UDP_DIGEST_CALLS) {
+         call <= r.settled + 1 && call <= digest_last; call += NET_UDP_DIGEST_CALLS) {
         if (call == r.next) {
             save(r, call);  // the present state is the start of the next call
         }
@@ -70,6 +74,12 @@ void net_rollback_correct(NetRollback& r, NetLink& link) {
             net_link_digest(link, call, r.ops->digest(r.game, slot_of(call)));
         }
         r.digest_done = call;
+    }
+}
+
+void net_rollback_run_again(NetRollback& r, const NetLink& link, unsigned long first) {
+    for (unsigned long call = first; call < r.next; ++call) {
+        run(r, link, call, true);
     }
 }
 

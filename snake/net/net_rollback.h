@@ -34,6 +34,9 @@ struct NetRollback {
     unsigned long slot_call[NET_SAVE_SLOTS] = {};  // the call whose start each slot holds
     bool used_real[NET_SAVE_SLOTS] = {};           // that call ran with the other side's real keys
     unsigned long digest_done = 0;                 // the last digest handed to the session
+    // While not 0, no call after it settles and no later call's digest is given: the game's
+    // screen ended there, and the calls after it must run again once the next screen is set up.
+    unsigned long hold = 0;
     unsigned long rollbacks = 0;
     unsigned long calls_run_again = 0;
     unsigned long longest = 0;  // the most calls one correction ran again
@@ -50,6 +53,10 @@ void net_rollback_correct(NetRollback& r, NetLink& link);
 
 // True when the game may run its next call now (see net_link_can_begin).
 bool net_rollback_can_advance(const NetRollback& r, const NetLink& link);
+
+// Runs every call from first up to the last one run again, from the present state, which the
+// game has made the start of first (the next screen set up after a screen that ended before).
+void net_rollback_run_again(NetRollback& r, const NetLink& link, unsigned long first);
 
 // Runs the next call: begins it in the session, saves the state at its start and runs it with
 // our keys and the other side's real keys when held, or none (the prediction).

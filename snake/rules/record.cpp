@@ -96,15 +96,20 @@ unsigned long recorded_call(unsigned long call) {
     return n;
 }
 
-// Marks every RECORD_MARK_CALLS calls with the state digest at the start of the call, so that a
-// record cut short still shows how far it went and a replay can tell where it went out of step.
-int record_call_started(unsigned long call) {
+// Writes the mark of call when it is due, with digest, the state's at the start of the call.
+void write_mark_if_due(unsigned long call, std::uint64_t digest) {
     const unsigned long n = recorded_call(call);
     if (n != 0 && n % RECORD_MARK_CALLS == 0) {
         char line[LINE_LIMIT];
-        snprintf(line, sizeof line, "call %lu %016" PRIx64 "\n", n, game_state_digest());
+        snprintf(line, sizeof line, "call %lu %016" PRIx64 "\n", n, digest);
         write_record_line(line);
     }
+}
+
+// Marks every RECORD_MARK_CALLS calls with the state digest at the start of the call, so that a
+// record cut short still shows how far it went and a replay can tell where it went out of step.
+int record_call_started(unsigned long call) {
+    write_mark_if_due(call, game_state_digest());
     return RUN_GOES_ON;
 }
 
@@ -546,6 +551,29 @@ bool begin_replay(const char* path) {
 bool record_can_begin(const char* path) {
     struct stat info {};
     return lstat(path, &info) != 0 || refuse_existing_record(path);
+}
+
+void record_confirmed_calls_only() {
+    if (key_observer == &RECORDER) {
+        key_observer = nullptr;
+    }
+}
+
+void record_confirmed_call(unsigned long call, std::uint64_t start_digest, const int* keys,
+                           int count) {
+    if (record_fd < 0) {
+        return;
+    }
+    write_mark_if_due(call, start_digest);
+    for (int k = 0; k < count && record_fd >= 0; ++k) {
+        record_key(call, keys[k]);
+    }
+}
+
+void record_network_close(unsigned long call) {
+    if (record_fd >= 0) {
+        record_close(call);
+    }
 }
 
 void record_network_end(unsigned long call) {

@@ -45,6 +45,19 @@ bool record_can_begin(const char* path);
 // that call with status 1 and a note. Nothing when no record is being written.
 void record_network_end(unsigned long call);
 
+// A network game's record: the recorder is fed confirmed calls only, not every call the game
+// runs (a call may run again after a correction). Stops watching the calls and keys the game
+// takes in; what it is fed below is written instead.
+void record_confirmed_calls_only();
+
+// Appends confirmed call: its mark when one is due, with start_digest, the digest of the state
+// at the call's start, and its keys (count of them, in order).
+void record_confirmed_call(unsigned long call, std::uint64_t start_digest, const int* keys,
+                           int count);
+
+// Ends the record of a network game whose window was closed in call with its close line.
+void record_network_close(unsigned long call);
+
 // Closes the record and stops recording.
 void end_recording();
 
