@@ -298,6 +298,13 @@ void begin_session() {
     ++sessions;
     if (link.role == NetRole::host) {
         net_address_text(link.channel.peer, peer_name);
+        // An IPv4 player on the host's socket for both families: shown as IPv4.
+        constexpr const char* MAPPED = "::ffff:";
+        if (std::strncmp(peer_name, MAPPED, std::strlen(MAPPED)) == 0 &&
+            std::strchr(peer_name, '.') != nullptr) {
+            std::memmove(peer_name, peer_name + std::strlen(MAPPED),
+                         std::strlen(peer_name) - std::strlen(MAPPED) + 1);
+        }
     }
     restore_start_state();
     if (record_path_base != nullptr && sessions > 1) {
@@ -349,10 +356,14 @@ void end_session() {
     key_source = &live_keys;
     pause_link = nullptr;
     game_restart = 1;
+    char state[NET_LINK_WHY_LIMIT + 32];
     if (hosting) {
+        snprintf(state, sizeof state, "waiting on port %d; %s", host_port, link.why);
         wait_for_player();
+    } else {
+        snprintf(state, sizeof state, "%s", link.why);
     }
-    show_session_caption(link.why);
+    show_session_caption(state);
 }
 
 // Counts the frame's wait for the other side, or its end.

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/types.h>
@@ -17,21 +16,20 @@
 
 namespace {
 
-// Makes fd non-blocking, closed on exec, with TCP_NODELAY when it is a TCP stream.
-bool prepare_socket(int fd, bool stream) {
+// Makes fd non-blocking and closed on exec.
+bool prepare_socket(int fd) {
     const int flags = fcntl(fd, F_GETFL);
     if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0 ||
         fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) {
         return false;
     }
-    const int on = 1;
-    return !stream || setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0;
+    return true;
 }
 
-// Opens a socket of type for one address family bound to port of every local address, and
-// listening when it is a stream; -1 with errno set on failure.
-int bind_on(int family, int type, int port) {
-    const int fd = socket(family, type, 0);
+// Opens a UDP socket for one address family bound to port of every local address; -1 with
+// errno set on failure.
+int bind_on(int family, int port) {
+    const int fd = socket(family, SOCK_DGRAM, 0);
     if (fd < 0) {
         return -1;
     }
@@ -55,60 +53,13 @@ int bind_on(int family, int type, int port) {
         a->sin_port = htons(static_cast<std::uint16_t>(port));
         size = sizeof *a;
     }
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-        (type == SOCK_STREAM && listen(fd, 1) != 0) || !prepare_socket(fd, false)) {
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 || !prepare_socket(fd)) {
         const int saved = errno;
         close(fd);
         errno = saved;
         return -1;
     }
     return fd;
-}
-
-// Starts a non-blocking connect to one address and waits for it at most until deadline.
-// Returns the connected socket or -1, leaving the reason in why.
-int connect_one(const addrinfo& a, std::uint64_t deadline, char (&why)[NET_WHY_LIMIT]) {
-    const int fd = socket(a.ai_family, a.ai_socktype, a.ai_protocol);
-    if (fd < 0 || !prepare_socket(fd, true)) {
-        snprintf(why, sizeof why, "%s", std::strerror(errno));
-        if (fd >= 0) {
-            close(fd);
-        }
-        return -1;
-    }
-    if (connect(fd, a.ai_addr, a.ai_addrlen) != 0 && errno != EINPROGRESS) {
-        snprintf(why, sizeof why, "%s", std::strerror(errno));
-        close(fd);
-        return -1;
-    }
-    for (;;) {
-        const std::uint64_t now = net_now_ms();
-        if (now >= deadline) {
-            snprintf(why, sizeof why, "no answer within %d seconds", NET_CONNECT_TIMEOUT_MS / 1000);
-            close(fd);
-            return -1;
-        }
-        pollfd p{fd, POLLOUT, 0};
-        const int ready = poll(&p, 1, static_cast<int>(deadline - now));
-        if (ready < 0 && errno != EINTR) {
-            break;
-        }
-        if (ready > 0) {
-            int error = 0;
-            socklen_t size = sizeof error;
-            if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0) {
-                error = errno;
-            }
-            if (error == 0) {
-                return fd;
-            }
-            errno = error;
-            break;
-        }
-    }
-    snprintf(why, sizeof why, "%s", std::strerror(errno));
-    close(fd);
-    return -1;
 }
 
 }  // namespace
@@ -118,17 +69,6 @@ std::uint64_t net_now_ms() {
     clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<std::uint64_t>(t.tv_sec) * 1000U +
            static_cast<std::uint64_t>(t.tv_nsec) / 1000000U;
-}
-
-int net_listen(int port, char (&why)[NET_WHY_LIMIT]) {
-    int fd = bind_on(AF_INET6, SOCK_STREAM, port);
-    if (fd < 0 && (errno == EAFNOSUPPORT || errno == EADDRNOTAVAIL)) {
-        fd = bind_on(AF_INET, SOCK_STREAM, port);
-    }
-    if (fd < 0) {
-        snprintf(why, sizeof why, "cannot listen on port %d: %s", port, std::strerror(errno));
-    }
-    return fd;
 }
 
 int net_bound_port(int fd) {
@@ -141,57 +81,6 @@ int net_bound_port(int fd) {
         return ntohs(reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port);
     }
     return ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
-}
-
-int net_accept(int fd) {
-    const int player = accept(fd, nullptr, nullptr);
-    if (player < 0) {
-        return -1;
-    }
-    if (!prepare_socket(player, true)) {
-        close(player);
-        return -1;
-    }
-    return player;
-}
-
-void net_peer_name(int fd, char (&name)[NET_WHY_LIMIT]) {
-    sockaddr_storage address{};
-    socklen_t size = sizeof address;
-    char host[NI_MAXHOST];
-    if (getpeername(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0 ||
-        getnameinfo(reinterpret_cast<sockaddr*>(&address), size, host, sizeof host, nullptr, 0,
-                    NI_NUMERICHOST) != 0) {
-        snprintf(name, sizeof name, "the other player");
-        return;
-    }
-    // An IPv4 player on the IPv6 socket shows as ::ffff:a.b.c.d; the plain form reads better.
-    const char* shown = std::strncmp(host, "::ffff:", 7) == 0 && std::strchr(host, '.') != nullptr
-                            ? host + 7
-                            : host;
-    snprintf(name, sizeof name, "%.200s", shown);
-}
-
-int net_connect(const char* host, int port, char (&why)[NET_WHY_LIMIT]) {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV | AI_ADDRCONFIG;
-    char service[8];
-    snprintf(service, sizeof service, "%d", port);
-    addrinfo* found = nullptr;
-    if (const int status = getaddrinfo(host, service, &hints, &found); status != 0) {
-        snprintf(why, sizeof why, "%s", gai_strerror(status));
-        return -1;
-    }
-    const std::uint64_t deadline = net_now_ms() + NET_CONNECT_TIMEOUT_MS;
-    int fd = -1;
-    snprintf(why, sizeof why, "no address");
-    for (const addrinfo* a = found; a != nullptr && fd < 0; a = a->ai_next) {
-        fd = connect_one(*a, deadline, why);
-    }
-    freeaddrinfo(found);
-    return fd;
 }
 
 bool net_parse_port(const char* text, bool zero_allowed, int& port) {
@@ -245,25 +134,6 @@ bool net_split_address(const char* text, char (&host)[NET_WHY_LIMIT], int& port)
     return true;
 }
 
-long net_send_some(int fd, const char* data, std::size_t length) {
-    const ssize_t sent = send(fd, data, length, MSG_NOSIGNAL);
-    if (sent >= 0) {
-        return sent;
-    }
-    return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 0 : -1;
-}
-
-long net_receive_some(int fd, char* data, std::size_t capacity) {
-    const ssize_t got = recv(fd, data, capacity, 0);
-    if (got > 0) {
-        return got;
-    }
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
-        return 0;
-    }
-    return -1;
-}
-
 void net_wait_readable(int fd, int timeout_ms) {
     pollfd p{fd, POLLIN, 0};
     poll(&p, fd >= 0 ? 1 : 0, timeout_ms);
@@ -293,9 +163,9 @@ void to_address(const sockaddr_storage& from, socklen_t size, NetAddress& addres
 }  // namespace
 
 int net_udp_open(int port, char (&why)[NET_WHY_LIMIT]) {
-    int fd = bind_on(AF_INET6, SOCK_DGRAM, port);
+    int fd = bind_on(AF_INET6, port);
     if (fd < 0 && (errno == EAFNOSUPPORT || errno == EADDRNOTAVAIL)) {
-        fd = bind_on(AF_INET, SOCK_DGRAM, port);
+        fd = bind_on(AF_INET, port);
     }
     if (fd < 0) {
         snprintf(why, sizeof why, "cannot open UDP port %d: %s", port, std::strerror(errno));
@@ -318,7 +188,7 @@ int net_udp_open_to(const char* host, int port, NetAddress& address, char (&why)
     int fd = -1;
     for (const addrinfo* a = found; a != nullptr && fd < 0; a = a->ai_next) {
         fd = socket(a->ai_family, a->ai_socktype, a->ai_protocol);
-        if (fd >= 0 && !prepare_socket(fd, false)) {
+        if (fd >= 0 && !prepare_socket(fd)) {
             close(fd);
             fd = -1;
         }
