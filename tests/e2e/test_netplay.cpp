@@ -127,10 +127,16 @@ class NetworkGame : public ::testing::Test {
     std::string host_record() const { return dir + "/host.record"; }
     std::string join_record() const { return dir + "/join.record"; }
 
+    // The arguments of a game: the common ones, then extra_args.
+    std::vector<std::string> game_args(std::vector<std::string> args) const {
+        args.insert(args.begin(), {"--scale", "1"});
+        args.insert(args.end(), extra_args.begin(), extra_args.end());
+        return args;
+    }
+
     void start_host() {
-        ASSERT_TRUE(host.start(
-            SNAKE_PROGRAM,
-            {.args = {"--scale", "1", "--host", std::to_string(port), "--record", host_record()}}));
+        ASSERT_TRUE(host.start(SNAKE_PROGRAM, {.args = game_args({"--host", std::to_string(port),
+                                                                  "--record", host_record()})}));
         ASSERT_TRUE(caption_shows(host, "Snake - waiting on port " + std::to_string(port)))
             << host.window_title();
     }
@@ -142,7 +148,7 @@ class NetworkGame : public ::testing::Test {
             host_name + ":" + std::to_string(join_port == 0 ? port : join_port);
         ASSERT_TRUE(join.start(
             SNAKE_PROGRAM,
-            {.args = {"--scale", "1", "--join", address, "--record", join_record()}, .env = env}));
+            {.args = game_args({"--join", address, "--record", join_record()}), .env = env}));
     }
 
     // Starts both and waits until both say they are connected.
@@ -200,6 +206,7 @@ class NetworkGame : public ::testing::Test {
 
     std::string dir;
     int port = 0;
+    std::vector<std::string> extra_args;  // given to both games
     GameSession host;
     GameSession join;
     KeyRewritingRelay relay;  // between the games, in the tests that change a key on its way
@@ -214,6 +221,22 @@ TEST_F(NetworkGame, OnePlayerGameTheHostPlaysAndTheOtherWatches) {
         << join.window_title();
     press(host, {"Up", "Left", "KP_Add"});
     press(join, {"Up", "w", "3"});  // player 2 is not in this game: the keys are only queued
+    std::this_thread::sleep_for(PLAY_TIME);
+    end_by_closing(join, host);
+}
+
+TEST_F(NetworkGame, WithoutInputDelayKeysAreCorrectedAndTheRecordsStillAgree) {
+    // Each side's key acts at once on its own side and reaches the other a call or more late:
+    // the other side runs those calls again. The corrected games stay alike call for call.
+    extra_args = {"--input-delay", "0"};
+    ASSERT_NO_FATAL_FAILURE(start_both());
+    press(host, {"F2"});
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(host.press_keys({"Up"}));
+        ASSERT_TRUE(join.press_keys({"Down"}));
+        press(host, {"Left", "Down"});
+        press(join, {"Right", "Up"});
+    }
     std::this_thread::sleep_for(PLAY_TIME);
     end_by_closing(join, host);
 }
