@@ -14,6 +14,7 @@
 #include "keys.h"
 #include "pacing.h"
 #include "record.h"
+#include "record_file.h"
 #include "render.h"
 #include "rules.h"
 

@@ -15,6 +15,7 @@
 #include "keys.h"
 #include "pacing.h"
 #include "record.h"
+#include "record_file.h"
 #include "render.h"
 #include "shutdown.h"
 #include "state.h"

@@ -9,7 +9,9 @@
 #include "caption.h"
 #include "events.h"
 #include "game_events.h"
+#include "gamepads.h"
 #include "key_bindings.h"
+#include "key_file.h"
 #include "keys.h"
 #include "level.h"
 #include "netplay.h"
@@ -18,11 +20,14 @@
 #include "pause.h"
 #include "presentation.h"
 #include "program_io.h"
+#include "program_keys.h"
 #include "record.h"
+#include "record_file.h"
 #include "render.h"
 #include "rules.h"
 #include "shutdown.h"
 #include "sound.h"
+#include "tally.h"
 #include "tiles.h"
 #include "version.h"
 #include "window.h"
@@ -74,6 +79,7 @@ void start_sdl(int scale, bool fullscreen) {
     atexit(SDL_Quit);
     atexit(guard_exit_without_display);
     end_without_display();
+    open_gamepads();
     show_title_caption();
     set_window_icon();
     init_screen();
@@ -123,8 +129,8 @@ void reset_program_wiring() {
 
 void take_frame_input() {
     process_event();
-    // A pause asked for in this call is served before the frame's rules; the events after it
-    // still belong to this call.
+    // A pause or the help's hold asked for in this call is served before the frame's rules; the
+    // events after it still belong to this call.
     while (pause_asked()) {
         serve_pause();
         take_rest_of_call();
@@ -140,6 +146,7 @@ bool play_frame(int players) {
     const bool ended = play_frame_rules(players);
     drawScreen(screen);
     const GameEventList events = take_game_events();
+    note_round_events(events);
     if (flow_observer != nullptr && flow_observer->frame_played != nullptr) {
         flow_observer->frame_played(events);
     }
@@ -171,7 +178,7 @@ int local_title_screen() {
     while (players == 0) {
         wait_for_next_frame();
         drawScreen(screen);
-        process_event();
+        take_frame_input();
         players = title_call_choice();
     }
     return players;
@@ -257,6 +264,8 @@ void play_games(int players) {
         pause_offered = true;
         playSnake(players);
         pause_offered = false;
+        count_round_end(players);
+        show_caption();
         if (flow_observer != nullptr && flow_observer->game_ended != nullptr) {
             flow_observer->game_ended();
         }
@@ -275,6 +284,14 @@ int game_main(int argc, char* argv[]) {
     Options options;
     if (const int status = parse_options(argc, argv, options); status >= 0) {
         return status;
+    }
+    // The key file maps the keyboard and gamepads to game keys before they reach any source; a
+    // replay's keys are already game keys, so it reads none.
+    if (options.replay_path == nullptr && !load_key_file(options.keys_path, key_taken_by_program)) {
+        return 2;
+    }
+    if (options.print_keys) {
+        return write_answer("snake", "--print-keys", key_file_text(key_bindings()).c_str());
     }
     // Records are opened and checked before SDL starts, so a refused one opens no window; a
     // network game's is opened before it listens or connects.

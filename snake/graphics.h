@@ -20,8 +20,9 @@ extern const flow_ops* flow_observer;
 // or flow observer. The game's state is reset apart, by restore_start_state (state.h).
 void reset_program_wiring();
 
-// The input of a frame: one process_event call, then any pause asked for in it, served until it
-// ends, each followed by the rest of the call's events.
+// The input of a frame, in a game and on the title screen: one process_event call, then any
+// pause or hold of the help asked for in it (pause.h), served until it ends, each followed by the
+// rest of the call's events.
 void take_frame_input();
 
 // Runs one whole frame of the running game: input, rules, redraw, sound. Returns true when the

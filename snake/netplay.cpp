@@ -20,6 +20,7 @@
 #include "events.h"
 #include "game_events.h"
 #include "graphics.h"
+#include "help_screen.h"
 #include "key_bindings.h"
 #include "keys.h"
 #include "net_link.h"
@@ -28,10 +29,12 @@
 #include "pacing.h"
 #include "pause.h"
 #include "record.h"
+#include "record_file.h"
 #include "rules.h"
 #include "shutdown.h"
 #include "sound.h"
 #include "state.h"
+#include "tally.h"
 
 namespace {
 
@@ -322,6 +325,8 @@ void begin_session() {
     paused_call = 0;
     recorded_to = 0;
     std::memset(sounds_seen, 0, sizeof sounds_seen);
+    reset_match_tally();
+    help_may_hold = false;
     stats = {};
     stats.began_ms = net_now_ms();
     session_on = true;
@@ -356,6 +361,7 @@ void end_session() {
     key_source = &live_keys;
     pause_link = nullptr;
     game_restart = 1;
+    help_may_hold = !hosting;
     char state[NET_LINK_WHY_LIMIT + 32];
     if (hosting) {
         snprintf(state, sizeof state, "waiting on port %d; %s", host_port, link.why);
@@ -450,6 +456,7 @@ int netplay_host(const NetplayOptions& options, const char* record_path) {
     char state[NET_WHY_LIMIT];
     snprintf(state, sizeof state, "waiting on port %d", host_port);
     show_session_caption(state);
+    help_may_hold = false;
     return -1;
 }
 
@@ -634,6 +641,9 @@ bool netplay_screen_over(int& players) {
     }
     if (!session_on || over_at == 0 || driver.settled < over_at) {
         return false;
+    }
+    if (screen_on == NetScreen::game) {
+        note_round_events(ending_sounds);  // the tally reads the confirmed last call's events
     }
     play_sound_events(ending_sounds);
     ending_sounds.count = 0;

@@ -14,9 +14,10 @@ namespace {
 
 constexpr char USAGE[] =
     "usage: snake [--help] [--version] [--mute] [--scale N] [--fullscreen]\n"
-    "             [--record FILE | --replay FILE [--fast]]\n"
-    "       snake [--mute] [--scale N] [--fullscreen] [--record FILE]\n"
-    "             (--host [PORT] | --join HOST[:PORT])\n";
+    "             [--keys FILE] [--record FILE | --replay FILE [--fast]]\n"
+    "       snake [--mute] [--scale N] [--fullscreen] [--keys FILE] [--record FILE]\n"
+    "             (--host [PORT] | --join HOST[:PORT])\n"
+    "       snake [--keys FILE] --print-keys\n";
 // What --help shows after the usage.
 constexpr char HELP_AFTER_USAGE[] =
     "\n"
@@ -34,7 +35,11 @@ constexpr char HELP_AFTER_USAGE[] =
     "                      and go on again\n"
     "  M                   sound off / on\n"
     "  F11                 switch between the window and fullscreen\n"
+    "  H, F12              show the keys and the pills; any other key closes it\n"
     "  Ctrl+Q              quit, as closing the window does\n"
+    "\n"
+    "These are the default keys; a key file (--keys FILE, else ~/.config/snake/keys.conf)\n"
+    "changes them, and --print-keys shows those in force. Gamepads play too.\n"
     "\n"
     "Close the window or press Ctrl+Q to quit.\n"
     "\n"
@@ -48,7 +53,11 @@ constexpr char HELP_AFTER_USAGE[] =
     "  --record FILE       play as usual and write every key taken to the new FILE\n"
     "                      (an existing FILE is never overwritten)\n"
     "  --replay FILE       play the record FILE back; the keyboard is ignored but for\n"
-    "                      P, Pause, M, F11 and Ctrl+Q, and closing the window ends it\n"
+    "                      P, Pause, M, F11, H, F12 and Ctrl+Q, and closing the window\n"
+    "                      ends it\n"
+    "  --keys FILE         read the players' keys from FILE instead of\n"
+    "                      ~/.config/snake/keys.conf (not read with --replay)\n"
+    "  --print-keys        print the keys in force in the key file's form and exit\n"
     "  --fast              with --replay: play back without waiting between frames, and\n"
     "                      without sound\n"
     "  --host [PORT]       wait for one player to join over the network on TCP PORT\n"
@@ -78,6 +87,9 @@ bool* on_off_option(Options& options, const char* arg) {
     }
     if (std::strcmp(arg, "--mute") == 0) {
         return &options.mute;
+    }
+    if (std::strcmp(arg, "--print-keys") == 0) {
+        return &options.print_keys;
     }
     return std::strcmp(arg, "--fullscreen") == 0 ? &options.fullscreen : nullptr;
 }
@@ -124,8 +136,11 @@ int parse_options(int argc, char* argv[], Options& options) {
             return usage_error("%s takes no other arguments", arg);
         }
         const bool record = std::strcmp(arg, "--record") == 0;
-        if (record || std::strcmp(arg, "--replay") == 0) {
-            const char*& path = record ? options.record_path : options.replay_path;
+        const bool keys = std::strcmp(arg, "--keys") == 0;
+        if (record || keys || std::strcmp(arg, "--replay") == 0) {
+            const char*& path = record ? options.record_path
+                                : keys ? options.keys_path
+                                       : options.replay_path;
             if (path != nullptr) {
                 return usage_error("option given twice: %s", arg);
             }
@@ -168,6 +183,12 @@ int parse_options(int argc, char* argv[], Options& options) {
     }
     if (options.fast && options.replay_path == nullptr) {
         return usage_error("%s works only with --replay", "--fast");
+    }
+    if (options.keys_path != nullptr && options.replay_path != nullptr) {
+        return usage_error("%s cannot be used together with --replay", "--keys");
+    }
+    if (options.print_keys && argc > (options.keys_path != nullptr ? 4 : 2)) {
+        return usage_error("%s takes no other options than --keys", "--print-keys");
     }
     return -1;
 }

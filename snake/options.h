@@ -13,6 +13,8 @@ struct Options {
     NetplayOptions net;
     int scale = 0;  // 0: not given; LARGEST_FITTING_SCALE: max
     bool fullscreen = false;
+    const char* keys_path = nullptr;  // null: the default key file, when there is one
+    bool print_keys = false;
 };
 
 // True when the command line asks for a network game.

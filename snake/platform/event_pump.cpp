@@ -3,7 +3,9 @@
 
 #include <SDL.h>
 
+#include "gamepads.h"
 #include "key_bindings.h"
+#include "pad_keys.h"
 #include "program_keys.h"
 
 namespace {
@@ -36,6 +38,14 @@ InputEvent translate(const SDL_Event& event) {
             return {InputKind::none, 0};
         case SDL_VIDEOEXPOSE:
             return {InputKind::exposed, 0};
+        case SDL_JOYBUTTONDOWN:
+        case SDL_JOYHATMOTION:
+        case SDL_JOYAXISMOTION:
+            // A gamepad feeds the game key of its row itself: no physical key mapping applies.
+            if (const int key = game_key_for_joystick_event(event); key != NO_GAME_KEY) {
+                return {InputKind::game_key, key};
+            }
+            return {InputKind::none, 0};
         default:
             return {InputKind::none, 0};
     }

@@ -6,7 +6,8 @@
 enum class InputKind : unsigned char {
     none,          // no event is pending
     game_key,      // a key-down that belongs to the game; key holds the game key its physical
-                   // key feeds (key_bindings.h)
+                   // key feeds (key_bindings.h); or a gamepad's button, hat or stick, with
+                   // the game key of its row (gamepads.h)
     program_key,   // a key-down of the program's own keys (program_keys.h), already acted on
     window_close,  // the window was closed
     focus_lost,    // the window was iconified or lost the keyboard focus

@@ -7,9 +7,9 @@
 void process_event();
 
 // Hands the pending input events (event_pump.h) to the current call: each game key to the key
-// source, a lost window to the pause. Stops when none is left or when a pause has been asked
-// for; the pause then reads what follows, and the frame loop calls this again after it. Ends
-// the program at a window close.
+// source, a lost window to the pause. Stops when none is left or when a pause or the help's
+// hold has been asked for (pause_asked); the hold then reads what follows, and the frame loop
+// calls this again after it. Ends the program at a window close.
 void take_rest_of_call();
 
 // Ends the program as a closed window does: tells the observer and the source of the close in

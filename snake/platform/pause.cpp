@@ -1,18 +1,22 @@
-// Pausing a game.
+// Pausing a game, and holding the program while the help is shown.
 //
 // A pause key, a lost window or the network session asks for the pause within a process_event
-// call; the frame loop serves it right after that call and before the frame's rules, so no frame
-// runs and no further call is counted while it lasts: a record's call numbers stay those of the
-// game.
+// call, and the help key asks for its hold there too; the frame loop serves either right after
+// that call and before the frame's rules, so no frame runs and no further call is counted while
+// it lasts: a record's call numbers stay those of the game.
 #include "pause.h"
 
-#include <cstring>
+#include <cstdio>
 
 #include "caption.h"
 #include "event_pump.h"
 #include "events.h"
+#include "help_screen.h"
 #include "keys.h"
+#include "overlays.h"
 #include "render.h"
+#include "rules.h"
+#include "tally.h"
 #include "tiles.h"
 
 bool pause_offered = false;
@@ -22,11 +26,14 @@ namespace {
 
 constexpr int SERVE_MS = 20;
 
-bool asked = false;
+bool asked = false;       // a pause asked for in this call, not yet served
+bool help_asked = false;  // the help's hold asked for in this call, not yet served
 bool paused = false;
+bool serving = false;  // true while serve_pause runs
 
-// The next input event of the pause; {none} when there is none yet. In a network game the session
-// is served between events, and may end the pause; otherwise this sleeps until one comes.
+// The next input event of the hold; {none} when there is none yet. In a network game the
+// session is served between events, and may end the pause; otherwise this sleeps until one
+// comes.
 InputEvent next_pause_event() {
     if (pause_link == nullptr) {
         return wait_input();
@@ -40,6 +47,29 @@ InputEvent next_pause_event() {
     return {InputKind::none, 0};
 }
 
+// True while the program is held: paused, or by the help.
+bool held() {
+    return paused || help_holds();
+}
+
+// Shows the picture of the hold: the PAUSED box while paused, else the map; the help and the
+// sign over either.
+void draw_hold_picture() {
+    if (paused) {
+        draw_pause_picture();
+    } else {
+        drawScreen(screen);
+    }
+}
+
+// The caption says "paused" while the pause lasts.
+void show_pause_in_caption() {
+    if (caption_facts.paused != paused) {
+        caption_facts.paused = paused;
+        show_caption();
+    }
+}
+
 }  // namespace
 
 bool game_paused() {
@@ -47,35 +77,47 @@ bool game_paused() {
 }
 
 bool pause_asked() {
-    return asked;
+    return asked || help_asked;
 }
 
 void serve_pause() {
+    paused = paused || asked;
     asked = false;
-    paused = true;
-    caption_facts.paused = true;
-    show_caption();
-    draw_pause_picture();
-    while (paused) {
+    help_asked = false;
+    serving = true;
+    show_pause_in_caption();
+    draw_hold_picture();
+    while (held()) {
         const InputEvent input = next_pause_event();
         if (input.kind == InputKind::window_close) {
             end_on_window_close();
         }
         const bool redraw =
             input.kind == InputKind::exposed || input.kind == InputKind::program_key;
-        if (redraw && paused) {
-            draw_pause_picture();
+        if (redraw && held()) {
+            show_pause_in_caption();
+            draw_hold_picture();
         }
     }
-    caption_facts.paused = false;
-    show_caption();
+    serving = false;
+    show_pause_in_caption();
 }
 
 void toggle_pause() {
     if (paused) {
         paused = false;
     } else if (pause_offered) {
-        asked = true;
+        if (serving) {
+            paused = true;
+        } else {
+            asked = true;
+        }
+    }
+}
+
+void hold_for_help() {
+    if (!serving) {
+        help_asked = true;
     }
 }
 
@@ -96,14 +138,17 @@ void note_window_lost() {
 
 void draw_pause_picture() {
     paint_map(screen);
-    const int length = static_cast<int>(std::strlen(PAUSE_TEXT));
-    for (int x = PAUSE_TEXT_X - 1; x <= PAUSE_TEXT_X + length; ++x) {
-        for (int y = PAUSE_TEXT_Y - 1; y <= PAUSE_TEXT_Y + 1; ++y) {
-            blit_tile(screen, TILE_TYPE_EMPTY, x, y);
-        }
-    }
-    for (int k = 0; k < length; ++k) {
-        blit_tile(screen, tile_for_char(PAUSE_TEXT[k]), PAUSE_TEXT_X + k, PAUSE_TEXT_Y);
-    }
+    draw_pause_box(screen);
+    draw_overlays(screen);
     SDL_Flip(screen);
+}
+
+void draw_pause_box(SDL_Surface* surface) {
+    blit_framed_box(surface, PAUSE_BOX_LEFT, PAUSE_BOX_TOP, PAUSE_BOX_RIGHT, PAUSE_BOX_BOTTOM);
+    blit_text(surface, PAUSE_TEXT, PAUSE_TEXT_X, PAUSE_TEXT_Y);
+    char line[MAP_WIDTH + 1];
+    snprintf(line, sizeof line, "LEVEL %d", game_level);
+    blit_centred_text(surface, line, PAUSE_BOX_LEFT + 1, PAUSE_BOX_RIGHT - 1, PAUSE_TEXT_Y + 2);
+    format_match_tally(match_tally, line, sizeof line);
+    blit_centred_text(surface, line, PAUSE_BOX_LEFT + 1, PAUSE_BOX_RIGHT - 1, PAUSE_TEXT_Y + 3);
 }

@@ -1,20 +1,26 @@
-// Pausing a game: the pause that the frame loop serves, the PAUSED sign over the picture, and
-// the pause that comes by itself when the window is iconified or loses the keyboard focus.
+// Pausing a game: the pause that the frame loop serves (which also holds the program while the
+// help is shown), the PAUSED box over the picture, and the pause that comes by itself when the
+// window is iconified or loses the keyboard focus.
 #pragma once
+
+#include <SDL.h>
 
 // True while a game is running, so that it may be paused. The flow sets it around each game;
 // the title screen and the clearing animation offer no pause.
 extern bool pause_offered;
 
-// True while serve_pause runs.
+// True while the game is paused: within serve_pause, until the pause ends.
 bool game_paused();
 
-// True when a pause has been asked for in the current call and not yet served.
+// True when a pause, or the help's hold (hold_for_help), has been asked for in the current call
+// and not yet served.
 bool pause_asked();
 
-// Serves the pause asked for: shows it, then reads the input events (event_pump.h) until the pause
-// key ends it, serving a network session between them. Other keys are dropped; a window close or
-// Ctrl+Q ends the program as at any other time. No process_event call is made meanwhile.
+// Serves the pause or the help's hold asked for: shows it, then reads the input events
+// (event_pump.h) until neither the pause nor the help holds the program any longer, serving a
+// network session between them. Keys other than the program's are dropped (one closes the help
+// when it is shown); a window close or Ctrl+Q ends the program as at any other time. No
+// process_event call is made meanwhile.
 void serve_pause();
 
 // A network session's part in pausing, so that both games pause and go on together.
@@ -32,7 +38,9 @@ extern const PauseLink* pause_link;
 void press_pause_key();
 
 // The pause key's action. During a game that is not paused: asks for a pause, which the frame
-// loop serves before the frame's rules. While paused: ends the pause. Elsewhere: nothing.
+// loop serves before the frame's rules; under the help's hold, which serve_pause is already
+// serving, pauses at once and the hold goes on paused. While paused: ends the pause. Elsewhere:
+// nothing.
 void toggle_pause();
 
 // Asks for a pause of a local game whose window has been iconified or has lost the keyboard
@@ -40,12 +48,26 @@ void toggle_pause();
 // by the pause key.
 void note_window_lost();
 
-// The picture of a paused game: the tile map with PAUSED over the middle, drawn onto the screen
-// surface alone, and flipped. The tile maps are not touched.
+// Asks the frame loop to hold the program, as a pause does, while the help holds it
+// (help_screen.h); nothing when serve_pause already runs, whose loop then holds it.
+void hold_for_help();
+
+// The picture of a paused game: the tile map with the PAUSED box over the middle, and the
+// overlays (help, sign) over both, drawn onto the screen surface alone, and flipped. The tile
+// maps are not touched.
 void draw_pause_picture();
 
-// Where the word PAUSED stands: from cell (PAUSE_TEXT_X, PAUSE_TEXT_Y), on a floor margin of
-// one cell round it.
+// Draws the PAUSED box onto surface: a wall frame round floor, PAUSED, the level and the match
+// tally.
+void draw_pause_box(SDL_Surface* surface);
+
+// Where the word PAUSED stands: from cell (PAUSE_TEXT_X, PAUSE_TEXT_Y), in a box framed with wall
+// tiles from cell (PAUSE_BOX_LEFT, PAUSE_BOX_TOP) to (PAUSE_BOX_RIGHT, PAUSE_BOX_BOTTOM); the
+// level and the tally stand two and three rows below it.
 inline constexpr const char* PAUSE_TEXT = "PAUSED";
 inline constexpr int PAUSE_TEXT_X = 37;
 inline constexpr int PAUSE_TEXT_Y = 29;
+inline constexpr int PAUSE_BOX_LEFT = 27;
+inline constexpr int PAUSE_BOX_RIGHT = 52;
+inline constexpr int PAUSE_BOX_TOP = 27;
+inline constexpr int PAUSE_BOX_BOTTOM = 34;

@@ -2,20 +2,38 @@
 #include "program_keys.h"
 
 #include "events.h"
+#include "help_screen.h"
 #include "pause.h"
+#include "render.h"
+#include "signs.h"
 #include "sound.h"
 #include "window.h"
 
 namespace {
+
+// M and F11, each with its sign in the status rows, for a window manager that shows nothing.
+void toggle_sound_with_sign() {
+    toggle_sound();
+    show_sign(sound_is_muted() ? "SOUND OFF" : "SOUND ON");
+}
+
+void toggle_fullscreen_with_sign() {
+    toggle_fullscreen();
+    show_sign((screen_flags & SDL_FULLSCREEN) != 0 ? "FULLSCREEN" : "WINDOW");
+}
 
 // Every key that belongs to the program rather than to the game. A key added here is taken out
 // of the queues and out of records everywhere at once.
 constexpr ProgramKey PROGRAM_KEYS[] = {
     {KEY_P, 0, press_pause_key, false},
     {KEY_PAUSE, 0, press_pause_key, false},
-    {KEY_M, 0, toggle_sound, true},
-    {KEY_F11, 0, toggle_fullscreen, true},
+    {KEY_M, 0, toggle_sound_with_sign, true},
+    {KEY_F11, 0, toggle_fullscreen_with_sign, true},
     {KEY_Q, KMOD_CTRL, end_on_window_close, true},
+    // The help keeps its place among the keys that wait: a key pressed before it must not
+    // close it.
+    {KEY_H, 0, press_help_key, false},
+    {KEY_F12, 0, press_help_key, false},
 };
 
 }  // namespace
@@ -32,8 +50,12 @@ const ProgramKey* program_key_for(int key, int mod) {
 bool take_program_key(const SDL_keysym& keysym) {
     const ProgramKey* row = program_key_for(keysym.sym, keysym.mod);
     if (row == nullptr) {
-        return false;
+        return close_help_for_key();
     }
     row->act();
     return true;
+}
+
+bool key_taken_by_program(int key) {
+    return program_key_for(key, 0) != nullptr;
 }

@@ -1,4 +1,4 @@
-// The program's own keys: pause, mute, fullscreen and quit, taken out before the key queues.
+// The program's own keys: pause, mute, fullscreen, quit and help, taken out before the key queues.
 #pragma once
 
 #include <SDL.h>
@@ -21,6 +21,11 @@ struct ProgramKey {
 const ProgramKey* program_key_for(int key, int mod);
 
 // Acts on a key-down that belongs to the program and returns true: such a key takes no queue
-// slot, costs the generator nothing and is not told to the recorder. Returns false, doing
-// nothing, for every other key.
+// slot, costs the generator nothing and is not told to the recorder. Any other key-down closes
+// the help when it is shown, and is taken so too (true). Returns false, doing nothing, for every
+// other key.
 bool take_program_key(const SDL_keysym& keysym);
+
+// True when a key-down of key without modifiers belongs to the program (so no key file may bind
+// it): the keys of the table above, and H and F12, which open the help.
+bool key_taken_by_program(int key);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "overlays.h"
 #include "shutdown.h"
 
 SDL_Surface* screen = nullptr;
@@ -106,6 +107,7 @@ void paint_map(SDL_Surface* surface) {
 
 void drawScreen(SDL_Surface* surface) {
     paint_map(surface);
+    draw_overlays(surface);
     SDL_Flip(surface);
 }
 

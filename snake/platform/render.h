@@ -35,7 +35,8 @@ void init_screen();
 // Sets the video mode as init_screen does; false, leaving screen as it was, if it cannot.
 bool set_video_mode();
 
-// Paints every cell of background_tile_map onto surface and flips it.
+// Paints every cell of background_tile_map onto surface, draws the overlays over it (overlays.h:
+// nothing unless a help or a sign is up) and flips it.
 void drawScreen(SDL_Surface* surface);
 
 // Paints every cell of background_tile_map onto surface, without flipping it.

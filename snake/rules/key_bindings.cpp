@@ -1,35 +1,104 @@
 // The game's key bindings.
 #include "key_bindings.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <initializer_list>
 #include <iterator>
 
 namespace {
 
+constexpr PadInput button(int index) {
+    return {PadInputKind::button, index, 0};
+}
+constexpr PadInput hat(int direction) {
+    return {PadInputKind::hat, 0, direction};
+}
+constexpr PadInput NO_PAD = {};
+
+// Buttons of the common gamepad layout (an Xbox pad's A, B, X, Back and Start).
+constexpr int PAD_BUTTON_DOUBLE_STRENGTH = 0;
+constexpr int PAD_BUTTON_LONGER = 1;
+constexpr int PAD_BUTTON_SHORTER = 2;
+constexpr int PAD_BUTTON_BACK = 6;
+constexpr int PAD_BUTTON_START = 7;
+
 // Player 1 steers with the arrows and uses the keypad; player 2 steers with W A S D and uses the
-// digits 1 2 3. Every physical key is the game key it feeds.
-constexpr KeyBinding KEY_BINDINGS[] = {
-    {QUEUE_PLAYER_1, KeyAction::up, KEY_UP, KEY_UP},
-    {QUEUE_PLAYER_1, KeyAction::down, KEY_DOWN, KEY_DOWN},
-    {QUEUE_PLAYER_1, KeyAction::left, KEY_LEFT, KEY_LEFT},
-    {QUEUE_PLAYER_1, KeyAction::right, KEY_RIGHT, KEY_RIGHT},
-    {QUEUE_PLAYER_1, KeyAction::double_strength, KEY_KP9, KEY_KP9},
-    {QUEUE_PLAYER_1, KeyAction::longer, KEY_KP_PLUS, KEY_KP_PLUS},
-    {QUEUE_PLAYER_1, KeyAction::shorter, KEY_KP_MINUS, KEY_KP_MINUS},
+// digits 1 2 3. Every physical key is the game key it feeds. Each player's gamepad steers with
+// its hat and has the extras on three buttons.
+constexpr KeyBinding DEFAULT_KEY_BINDINGS[] = {
+    {QUEUE_PLAYER_1, KeyAction::up, KEY_UP, KEY_UP, KEY_UNKNOWN, {hat(HAT_UP), NO_PAD}},
+    {QUEUE_PLAYER_1, KeyAction::down, KEY_DOWN, KEY_DOWN, KEY_UNKNOWN, {hat(HAT_DOWN), NO_PAD}},
+    {QUEUE_PLAYER_1, KeyAction::left, KEY_LEFT, KEY_LEFT, KEY_UNKNOWN, {hat(HAT_LEFT), NO_PAD}},
+    {QUEUE_PLAYER_1, KeyAction::right, KEY_RIGHT, KEY_RIGHT, KEY_UNKNOWN, {hat(HAT_RIGHT), NO_PAD}},
+    {QUEUE_PLAYER_1,
+     KeyAction::double_strength,
+     KEY_KP9,
+     KEY_KP9,
+     KEY_UNKNOWN,
+     {button(PAD_BUTTON_DOUBLE_STRENGTH), NO_PAD}},
+    {QUEUE_PLAYER_1,
+     KeyAction::longer,
+     KEY_KP_PLUS,
+     KEY_KP_PLUS,
+     KEY_UNKNOWN,
+     {button(PAD_BUTTON_LONGER), NO_PAD}},
+    {QUEUE_PLAYER_1,
+     KeyAction::shorter,
+     KEY_KP_MINUS,
+     KEY_KP_MINUS,
+     KEY_UNKNOWN,
+     {button(PAD_BUTTON_SHORTER), NO_PAD}},
 
-    {QUEUE_PLAYER_2, KeyAction::up, KEY_W, KEY_W},
-    {QUEUE_PLAYER_2, KeyAction::down, KEY_S, KEY_S},
-    {QUEUE_PLAYER_2, KeyAction::left, KEY_A, KEY_A},
-    {QUEUE_PLAYER_2, KeyAction::right, KEY_D, KEY_D},
-    {QUEUE_PLAYER_2, KeyAction::double_strength, KEY_1, KEY_1},
-    {QUEUE_PLAYER_2, KeyAction::longer, KEY_3, KEY_3},
-    {QUEUE_PLAYER_2, KeyAction::shorter, KEY_2, KEY_2},
+    {QUEUE_PLAYER_2, KeyAction::up, KEY_W, KEY_W, KEY_UNKNOWN, {NO_PAD, hat(HAT_UP)}},
+    {QUEUE_PLAYER_2, KeyAction::down, KEY_S, KEY_S, KEY_UNKNOWN, {NO_PAD, hat(HAT_DOWN)}},
+    {QUEUE_PLAYER_2, KeyAction::left, KEY_A, KEY_A, KEY_UNKNOWN, {NO_PAD, hat(HAT_LEFT)}},
+    {QUEUE_PLAYER_2, KeyAction::right, KEY_D, KEY_D, KEY_UNKNOWN, {NO_PAD, hat(HAT_RIGHT)}},
+    {QUEUE_PLAYER_2,
+     KeyAction::double_strength,
+     KEY_1,
+     KEY_1,
+     KEY_UNKNOWN,
+     {NO_PAD, button(PAD_BUTTON_DOUBLE_STRENGTH)}},
+    {QUEUE_PLAYER_2,
+     KeyAction::longer,
+     KEY_3,
+     KEY_3,
+     KEY_UNKNOWN,
+     {NO_PAD, button(PAD_BUTTON_LONGER)}},
+    {QUEUE_PLAYER_2,
+     KeyAction::shorter,
+     KEY_2,
+     KEY_2,
+     KEY_UNKNOWN,
+     {NO_PAD, button(PAD_BUTTON_SHORTER)}},
 
-    {QUEUE_OTHER, KeyAction::one_player, KEY_F1, KEY_F1},
-    {QUEUE_OTHER, KeyAction::two_players, KEY_F2, KEY_F2},
+    {QUEUE_OTHER,
+     KeyAction::one_player,
+     KEY_F1,
+     KEY_F1,
+     KEY_UNKNOWN,
+     {button(PAD_BUTTON_START), NO_PAD}},
+    {QUEUE_OTHER,
+     KeyAction::two_players,
+     KEY_F2,
+     KEY_F2,
+     KEY_UNKNOWN,
+     {NO_PAD, button(PAD_BUTTON_START)}},
     {QUEUE_OTHER, KeyAction::level_down, KEY_F5, KEY_F5},
     {QUEUE_OTHER, KeyAction::level_up, KEY_F6, KEY_F6},
-    {QUEUE_OTHER, KeyAction::to_title, KEY_F10, KEY_F10},
+    {QUEUE_OTHER,
+     KeyAction::to_title,
+     KEY_F10,
+     KEY_F10,
+     KEY_UNKNOWN,
+     {button(PAD_BUTTON_BACK), button(PAD_BUTTON_BACK)}},
 };
+static_assert(std::size(DEFAULT_KEY_BINDINGS) == KEY_BINDING_ROWS);
+
+// The table in force: the default until a loaded table is installed.
+std::array<KeyBinding, KEY_BINDING_ROWS> bindings_in_force = std::to_array(DEFAULT_KEY_BINDINGS);
 
 constexpr KeyAction PLAYER_ACTIONS[] = {
     KeyAction::up,
@@ -48,7 +117,7 @@ constexpr KeyAction SHARED_ACTIONS[] = {
 // How many rows bind action for queue q.
 constexpr int rows_for(int q, KeyAction action) {
     int rows = 0;
-    for (const KeyBinding& row : KEY_BINDINGS) {
+    for (const KeyBinding& row : DEFAULT_KEY_BINDINGS) {
         rows += row.queue == q && row.action == action ? 1 : 0;
     }
     return rows;
@@ -70,38 +139,117 @@ constexpr bool every_action_bound_once() {
         }
         ++expected;
     }
-    return expected == static_cast<int>(std::size(KEY_BINDINGS));
+    return expected == static_cast<int>(std::size(DEFAULT_KEY_BINDINGS));
 }
 
-// True when no game key and no physical key sits on two rows, and every key is an SDL 1.2 key
-// symbol other than KEY_UNKNOWN, which stands for a freed key.
-constexpr bool every_key_on_one_row() {
-    for (const KeyBinding& row : KEY_BINDINGS) {
-        for (const int key : {row.game_key, row.physical_key}) {
-            if (key <= KEY_UNKNOWN || key >= KEY_CODE_LIMIT) {
-                return false;
+// True when key is an SDL 1.2 key symbol other than KEY_UNKNOWN, which stands for a freed key.
+constexpr bool real_key(int key) {
+    return key > KEY_UNKNOWN && key < KEY_CODE_LIMIT;
+}
+
+// True when input is nothing, or a button, hat direction or axis direction in the bounds the
+// gamepad code keeps state for.
+constexpr bool pad_input_in_bounds(const PadInput& input) {
+    switch (input.kind) {
+        case PadInputKind::none:
+            return input.index == 0 && input.direction == 0;
+        case PadInputKind::button:
+            return input.index >= 0 && input.index < PAD_BUTTONS && input.direction == 0;
+        case PadInputKind::hat:
+            return input.index >= 0 && input.index < PAD_HATS &&
+                   (input.direction == HAT_UP || input.direction == HAT_RIGHT ||
+                    input.direction == HAT_DOWN || input.direction == HAT_LEFT);
+        case PadInputKind::axis:
+            return input.index >= 0 && input.index < PAD_AXES &&
+                   (input.direction == -1 || input.direction == 1);
+    }
+    return false;
+}
+
+// How many first and second keys of table are key.
+constexpr int rows_fed_by_key(std::span<const KeyBinding> table, int key) {
+    int rows = 0;
+    for (const KeyBinding& row : table) {
+        rows += (row.physical_key == key ? 1 : 0) + (row.second_key == key ? 1 : 0);
+    }
+    return rows;
+}
+
+// How many rows of table gamepad p's input feeds.
+constexpr int rows_fed_by_pad(std::span<const KeyBinding> table, int p, const PadInput& input) {
+    int rows = 0;
+    for (const KeyBinding& row : table) {
+        rows += row.pad[p] == input ? 1 : 0;
+    }
+    return rows;
+}
+
+// key_binding_fault's rule, at compile time for the default and at run time for a loaded table.
+constexpr const char* binding_fault_in(std::span<const KeyBinding> table) {
+    if (table.size() != std::size(DEFAULT_KEY_BINDINGS)) {
+        return "the table has another number of rows than the default";
+    }
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const KeyBinding& row = table[i];
+        const KeyBinding& standard = DEFAULT_KEY_BINDINGS[i];
+        if (row.queue != standard.queue || row.action != standard.action ||
+            row.game_key != standard.game_key) {
+            return "a row's queue, action or game key differs from the default's";
+        }
+        if (!real_key(row.game_key) || !real_key(row.physical_key) ||
+            (row.second_key != KEY_UNKNOWN && !real_key(row.second_key))) {
+            return "a key is not an SDL 1.2 key symbol";
+        }
+        if (row.queue != QUEUE_OTHER && row.second_key != KEY_UNKNOWN) {
+            return "a player's row has a second key";
+        }
+        for (const int key : {row.physical_key, row.second_key}) {
+            if (key != KEY_UNKNOWN && rows_fed_by_key(table, key) != 1) {
+                return "a key feeds two rows";
             }
         }
-        int game_rows = 0;
-        int physical_rows = 0;
-        for (const KeyBinding& other : KEY_BINDINGS) {
-            game_rows += other.game_key == row.game_key ? 1 : 0;
-            physical_rows += other.physical_key == row.physical_key ? 1 : 0;
-        }
-        if (game_rows != 1 || physical_rows != 1) {
-            return false;
+        for (int p = 0; p < GAMEPAD_COUNT; ++p) {
+            const PadInput& input = row.pad[p];
+            if (!pad_input_in_bounds(input)) {
+                return "a gamepad input is out of bounds";
+            }
+            if (input.kind == PadInputKind::none) {
+                continue;
+            }
+            if (row.queue != QUEUE_OTHER && row.queue != p) {
+                return "a player's row is fed by the other player's gamepad";
+            }
+            if (rows_fed_by_pad(table, p, input) != 1) {
+                return "a gamepad input feeds two rows";
+            }
         }
     }
-    return true;
+    return nullptr;
 }
 
 static_assert(every_action_bound_once(), "each player has every action once, each shared key once");
-static_assert(every_key_on_one_row(), "no key is bound twice");
+static_assert(binding_fault_in(DEFAULT_KEY_BINDINGS) == nullptr, "no key is bound twice");
 
 }  // namespace
 
+std::span<const KeyBinding> key_bindings() {
+    return bindings_in_force;
+}
+
+std::span<const KeyBinding> default_key_bindings() {
+    return DEFAULT_KEY_BINDINGS;
+}
+
+const char* key_binding_fault(std::span<const KeyBinding> table) {
+    return binding_fault_in(table);
+}
+
+void install_key_bindings(std::span<const KeyBinding> table) {
+    std::copy(table.begin(), table.end(), bindings_in_force.begin());
+}
+
 const KeyBinding* binding_for_game_key(int k) {
-    for (const KeyBinding& row : KEY_BINDINGS) {
+    for (const KeyBinding& row : bindings_in_force) {
         if (row.game_key == k) {
             return &row;
         }
@@ -115,7 +263,7 @@ KeyAction key_action(int q, int k) {
 }
 
 int game_key_for_action(int q, KeyAction action) {
-    for (const KeyBinding& row : KEY_BINDINGS) {
+    for (const KeyBinding& row : bindings_in_force) {
         if (row.queue == q && row.action == action) {
             return row.game_key;
         }
@@ -124,5 +272,5 @@ int game_key_for_action(int q, KeyAction action) {
 }
 
 int game_key_for_physical(int sym) {
-    return game_key_for_physical_in(KEY_BINDINGS, sym);
+    return game_key_for_physical_in(bindings_in_force, sym);
 }

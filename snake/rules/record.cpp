@@ -1,19 +1,14 @@
-// Recorded games.
+// Recorded games: the record's lines as a grammar table, the recorder that writes them
+// through a sink, and the replay of a record read whole.
 #include "record.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cinttypes>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
+#include <memory>
 
 #include "keys.h"
-#include "program_io.h"
 #include "state.h"
 #include "text_fields.h"
 #include "version.h"
@@ -21,69 +16,77 @@
 namespace {
 
 constexpr const char* FORMAT_NAME = "snake-record";
-static_assert(KEY_CODE_LIMIT == 323, "the messages below name the bound");
+constexpr const char* PROGRAM_WORD = "program";
 constexpr int LINE_LIMIT = 64;  // longer lines are damaged
-constexpr const char* NOT_A_RECORD_FILE =
-    "not a snake record (not a regular file of at most 64 MiB)";
-static_assert(RECORD_MAX_BYTES == 64L << 20, "the message above names the bound");
+
+// --- The event lines -----------------------------------------------------------------------
+
+constexpr TextField CALL{FieldKind::number, "CALL", "the call number", 1, RECORD_MAX_CALL};
+constexpr TextField CODE{.kind = FieldKind::number,
+                         .name = "CODE",
+                         .what = "the key code",
+                         .min = 0,
+                         .max = KEY_CODE_LIMIT - 1,
+                         .missing = FieldFault::shape};
+constexpr TextField DIGEST{.kind = FieldKind::digest,
+                           .name = "DIGEST",
+                           .what = "",
+                           .fault = FieldFault::shape,
+                           .missing = FieldFault::shape};
+
+// What one line of a record says: the index of its form in the grammar of its version.
+enum class LineKind { key, call, close, leave };
+
+constexpr const char* DAMAGED = "damaged line: ";
+// Version 1 marks carry no digest and know no leave line.
+constexpr LineForm VERSION_1_LINES[] = {
+    {"key", DAMAGED, {&CALL, &CODE}},
+    {"call", DAMAGED, {&CALL}},
+    {"close", DAMAGED, {&CALL}},
+};
+constexpr LineForm LINES[] = {
+    {"key", DAMAGED, {&CALL, &CODE}},
+    {"call", DAMAGED, {&CALL, &DIGEST}},
+    {"close", DAMAGED, {&CALL}},
+    {"leave", DAMAGED, {&CALL}},
+};
+// A line of no known word, or a word without its space, lists the shapes of every line.
+constexpr TextGrammar VERSION_1_GRAMMAR = {
+    .forms = VERSION_1_LINES,
+    .form_count = static_cast<int>(std::size(VERSION_1_LINES)),
+    .unknown = DAMAGED,
+    .list_shapes = true,
+    .no_fields = nullptr,
+    .trailing = "damaged line: unexpected text at its end"};
+constexpr TextGrammar GRAMMAR = {.forms = LINES,
+                                 .form_count = static_cast<int>(std::size(LINES)),
+                                 .unknown = DAMAGED,
+                                 .list_shapes = true,
+                                 .no_fields = nullptr,
+                                 .trailing = "damaged line: unexpected text at its end"};
+
+// Writes the line of kind of the current format with values into out, as long as its lines can
+// be.
+void format_record_line(LineKind kind, std::initializer_list<FieldValue> values,
+                        char (&out)[LINE_LIMIT]) {
+    format_text_line(LINES[static_cast<int>(kind)], values.begin(), out, sizeof out);
+}
 
 // --- Recording -----------------------------------------------------------------------------
 
-constexpr int PATH_LIMIT = 4096;
-
-int record_fd = -1;
-char record_path[PATH_LIMIT];
+record_sink sink{};
+bool recorder_on = false;       // from start_recorder to stop_recorder
 unsigned long record_base = 0;  // process_event_calls when recording began
 int recorded_keys = 0;
-long recorded_bytes = 0;  // the whole lines in the record
-// Which file the record is, to remove it and no other one in its place.
-dev_t record_device = 0;
-ino_t record_inode = 0;
 
 // Says why the record can take no more and stops recording; the game plays on.
 void stop_recording_because(const char* why) {
-    fprintf(stderr, "snake: %s: %s; recording stops here\n", record_path, why);
-    end_recording();
+    sink.stop(why);
 }
 
-// Appends one or more whole lines straight to the file, so that the record survives a crash up
-// to them. A write that fails or is cut short (a full disk, the file-size limit) is cut off
-// again: a line in part would make the whole record unplayable.
+// Appends one or more whole lines through the sink.
 void write_record_line(const char* line) {
-    const auto length = static_cast<long>(std::strlen(line));
-    if (recorded_bytes + length > RECORD_MAX_BYTES) {
-        stop_recording_because("the record is as long as a record can be");
-        return;
-    }
-    if (write_all(record_fd, line, static_cast<size_t>(length))) {
-        recorded_bytes += length;
-        return;
-    }
-    const int error = errno;
-    const bool cut = ftruncate(record_fd, recorded_bytes) == 0;
-    char why[160];
-    snprintf(why, sizeof why, "cannot write the record: %s%s", std::strerror(error),
-             cut ? "" : "; its last line is written in part");
-    stop_recording_because(why);
-}
-
-// Removes the file at record_path when it is still the one this run created.
-void remove_created_record() {
-    struct stat info {};
-    if (lstat(record_path, &info) == 0 && info.st_dev == record_device &&
-        info.st_ino == record_inode) {
-        unlink(record_path);
-    }
-}
-
-// Removes the record when no process_event call has come since recording began: a run that
-// ended before its first frame recorded nothing, and its file would only block the next
-// --record of that name.
-void discard_unplayed_record() {
-    if (record_fd >= 0 && process_event_calls == record_base) {
-        end_recording();
-        remove_created_record();
-    }
+    sink.append(line);
 }
 
 // The call number as the record counts it, or 0 when it is past what a record can hold.
@@ -101,7 +104,7 @@ void write_mark_if_due(unsigned long call, std::uint64_t digest) {
     const unsigned long n = recorded_call(call);
     if (n != 0 && n % RECORD_MARK_CALLS == 0) {
         char line[LINE_LIMIT];
-        snprintf(line, sizeof line, "call %lu %016" PRIx64 "\n", n, digest);
+        format_record_line(LineKind::call, {{.number = n}, {.digest = digest}}, line);
         write_record_line(line);
     }
 }
@@ -125,32 +128,29 @@ void record_key(unsigned long call, int k) {
         return;
     }
     ++recorded_keys;
+    const int code = k >= 0 && k < KEY_CODE_LIMIT ? k : KEY_UNKNOWN;
     char line[LINE_LIMIT];
-    snprintf(line, sizeof line, "key %lu %d\n", n, k >= 0 && k < KEY_CODE_LIMIT ? k : KEY_UNKNOWN);
+    format_record_line(LineKind::key, {{.number = n}, {.number = static_cast<unsigned long>(code)}},
+                       line);
     write_record_line(line);
 }
 
-// Appends the last line of the record, word and call, and stops recording.
-void record_last_line(unsigned long call, const char* word) {
+// Appends the last line of the record, a close or a leave of call, and stops recording.
+void record_last_line(unsigned long call, LineKind kind) {
     const unsigned long n = recorded_call(call);
     if (n == 0) {
         return;
     }
     char line[LINE_LIMIT];
-    snprintf(line, sizeof line, "%s %lu\n", word, n);
-    write_record_line(line);
-    end_recording();
+    format_record_line(kind, {{.number = n}}, line);
+    if (sink.append(line)) {
+        sink.stop(nullptr);
+    }
 }
 
 // Appends the window close of call, the last line of the record.
 void record_close(unsigned long call) {
-    record_last_line(call, "close");
-}
-
-// Says that path cannot become a record because it exists; false.
-bool refuse_existing_record(const char* path) {
-    fprintf(stderr, "snake: %s: already exists; a record never overwrites a file\n", path);
-    return false;
+    record_last_line(call, LineKind::close);
 }
 
 // The recorder watches whatever the key source is.
@@ -168,24 +168,28 @@ struct RecordedMark {
     std::uint32_t call;
     std::uint64_t digest;
 };
-// Every mark line takes at least this many bytes ("call 1 " and the digest), so a record of at
-// most RECORD_MAX_BYTES holds no more marks than the table.
-constexpr long SHORTEST_MARK_LINE = 7 + DIGEST_DIGITS + 1;
-constexpr int REPLAY_MARK_SLOTS = static_cast<int>(RECORD_MAX_BYTES / SHORTEST_MARK_LINE);
+// Every line takes at least this many bytes: a key ("key 1 0") and a mark ("call 1 " and the
+// digest) with their newlines, so that a record's length bounds the tables that hold its lines.
+constexpr std::size_t SHORTEST_KEY_LINE = 8;
+constexpr std::size_t SHORTEST_MARK_LINE = 7 + DIGEST_DIGITS + 1;
 
-// The record being played, read whole before the game starts.
+// The record being played, read whole before the game starts; its tables are sized from the
+// record's length when it is read.
 int replay_version = 0;
 char replay_program[LINE_LIMIT + 2];  // the version of the program that made it
-RecordedKey replay_keys[RECORD_MAX_KEYS];
+std::unique_ptr<RecordedKey[]> replay_keys;
+int replay_key_slots = 0;
 int replay_key_count = 0;
 int replay_cursor = 0;
-RecordedMark replay_marks[REPLAY_MARK_SLOTS];
+std::unique_ptr<RecordedMark[]> replay_marks;
+int replay_mark_slots = 0;
 int replay_mark_count = 0;
 int replay_mark_cursor = 0;
 unsigned long replay_last_call = 0;  // the last call the record names
 bool replay_has_close = false;       // the record ends with its close or its leave line
 bool replay_left = false;            // with its leave line: a network game ended there
 unsigned long replay_base = 0;
+constexpr int PATH_LIMIT = 4096;
 char replay_path[PATH_LIMIT];
 
 // Checks the marks of call against the game's state, then takes the recorded keys of call into
@@ -195,10 +199,19 @@ char replay_path[PATH_LIMIT];
 // it are sure to be whole in the record.
 int replay_call_started(unsigned long call) {
     const unsigned long n = call - replay_base;
+    bool digest_taken = false;  // the digest of this call's state, once for all its marks
+    std::uint64_t digest = 0;
     for (; replay_mark_cursor < replay_mark_count && replay_marks[replay_mark_cursor].call <= n;
          ++replay_mark_cursor) {
         const RecordedMark& mark = replay_marks[replay_mark_cursor];
-        if (mark.call == n && mark.digest != game_state_digest()) {
+        if (mark.call != n) {
+            continue;
+        }
+        if (!digest_taken) {
+            digest = game_state_digest();
+            digest_taken = true;
+        }
+        if (mark.digest != digest) {
             fprintf(stderr,
                     "snake: %s: call %lu: the game went out of step with the record (recorded by "
                     "snake %s, this is snake %s)\n",
@@ -231,7 +244,6 @@ int replay_call_started(unsigned long call) {
 constexpr key_ops REPLAY = {replay_call_started, nullptr, nullptr, false};
 
 // What one line of a record says.
-enum class LineKind { key, call, close, leave };
 struct RecordLine {
     LineKind kind;
     unsigned long call;
@@ -239,94 +251,55 @@ struct RecordLine {
     std::uint64_t digest;  // of a mark in a version 2 record
 };
 
-// Skips word and the single space after it; false if p does not start with both.
-bool read_word(const char*& p, const char* word) {
-    const size_t n = std::strlen(word);
-    if (std::strncmp(p, word, n) != 0 || p[n] != ' ') {
-        return false;
-    }
-    p += n + 1;
-    return true;
-}
+// What parse_event_line said of the line it was given last.
+FaultText why_text;
 
 // Parses one event line of a record of version, its newline already removed; returns the
 // problem, or null.
 const char* parse_event_line(const char* p, int version, RecordLine& line) {
-    const bool marks_digests = version >= 2;
-    if (read_word(p, "key")) {
-        line.kind = LineKind::key;
-    } else if (read_word(p, "call")) {
-        line.kind = LineKind::call;
-    } else if (read_word(p, "close")) {
-        line.kind = LineKind::close;
-    } else if (marks_digests && read_word(p, "leave")) {
-        line.kind = LineKind::leave;
-    } else {
-        return marks_digests
-                   ? "damaged line: 'key CALL CODE', 'call CALL DIGEST', 'close CALL' or "
-                     "'leave CALL' was expected"
-                   : "damaged line: 'key CALL CODE', 'call CALL' or 'close CALL' was expected";
+    ParsedLine parsed;
+    if (const char* why = parse_text_line(version >= 2 ? GRAMMAR : VERSION_1_GRAMMAR, p,
+                                          std::strlen(p), parsed, why_text);
+        why != nullptr) {
+        return why;
     }
-    const char* const end = p + std::strlen(p);
-    unsigned long call = 0;
-    if (!read_decimal(p, end, RECORD_MAX_CALL, call) || call == 0) {
-        return "the call number is not 1..4294967295";
-    }
-    unsigned long code = 0;
-    if (line.kind == LineKind::key) {
-        if (*p++ != ' ') {
-            return "damaged line: 'key CALL CODE' was expected";
-        }
-        if (!read_decimal(p, end, KEY_CODE_LIMIT - 1, code)) {
-            return "the key code is not 0..322";
-        }
-    }
-    std::uint64_t digest = 0;
-    if (line.kind == LineKind::call && marks_digests) {
-        if (*p++ != ' ' || !read_digest(p, end, digest)) {
-            return "damaged line: 'call CALL DIGEST' was expected, DIGEST 16 hexadecimal digits";
-        }
-    }
-    if (*p != '\0') {
-        return "damaged line: unexpected text at its end";
-    }
-    line.call = call;
-    line.code = static_cast<int>(code);
-    line.digest = digest;
+    line.kind = static_cast<LineKind>(parsed.form);
+    line.call = parsed.values[0].number;
+    line.code = line.kind == LineKind::key ? static_cast<int>(parsed.values[1].number) : 0;
+    line.digest = line.kind == LineKind::call ? parsed.values[1].digest : 0;
     return nullptr;
 }
 
 // What read_line found.
 enum class LineRead {
-    line,      // a line, ended by its newline
-    end,       // the end of the file, or a read error
-    unended,   // the last line of the file, without its newline
-    damaged,   // a line too long or holding a NUL byte
-    too_long,  // the record has grown past RECORD_MAX_BYTES while it was read
+    line,     // a line, ended by its newline
+    end,      // the end of the record
+    unended,  // the last line of the record, without its newline
+    damaged,  // a line too long or holding a NUL byte
 };
 
-long replay_bytes_read = 0;
+// The record's text, read line by line.
+struct RecordText {
+    const char* p;
+    const char* end;
+};
 
-// Reads the next line of in into line without its newline, counting its bytes against the
-// bound of a record: the file may grow while it is read, whatever its size was at the start.
-LineRead read_line(FILE* in, char (&line)[LINE_LIMIT + 2]) {
+// Reads the next line of in into line without its newline.
+LineRead read_line(RecordText& in, char (&line)[LINE_LIMIT + 2]) {
     int n = 0;
     for (;;) {
-        const int c = getc(in);
         line[n] = '\0';
-        if (c == EOF) {
-            return n == 0 || ferror(in) != 0 ? LineRead::end : LineRead::unended;
+        if (in.p == in.end) {
+            return n == 0 ? LineRead::end : LineRead::unended;
         }
-        if (++replay_bytes_read > RECORD_MAX_BYTES) {
-            return LineRead::too_long;
-        }
+        const char c = *in.p++;
         if (c == '\n') {
             return LineRead::line;
         }
         if (c == '\0' || n == LINE_LIMIT) {
             return LineRead::damaged;
         }
-        line[n++] = static_cast<char>(c);
+        line[n++] = c;
     }
 }
 
@@ -334,8 +307,11 @@ LineRead read_line(FILE* in, char (&line)[LINE_LIMIT + 2]) {
 // version: the record was cut short while that line was written. Completing a number ("0",
 // " 0") or a mark's digest (zeros) only extends text, so a completion that parses proves it.
 bool starts_event_line(const char* text, int version) {
+    // The words of every version's lines, each with its space.
     const size_t n = std::strlen(text);
-    for (const char* word : {"key ", "call ", "close ", "leave "}) {
+    for (const LineForm& form : LINES) {
+        char word[LINE_LIMIT];
+        snprintf(word, sizeof word, "%s ", form.word);
         if (std::strncmp(text, word, n) == 0) {
             return true;
         }
@@ -375,7 +351,7 @@ bool refuse(const char* path, long line_number, const char* why) {
 }
 
 // Checks the two header lines; false after reporting a record that is not of this format.
-bool read_header(FILE* in, const char* path) {
+bool read_header(RecordText& in, const char* path) {
     char line[LINE_LIMIT + 2];
     const LineRead first = read_line(in, line);
     const size_t name_length = std::strlen(FORMAT_NAME);
@@ -395,21 +371,23 @@ bool read_header(FILE* in, const char* path) {
         return refuse(path, 1, why);
     }
     replay_version = static_cast<int>(version);
-    if (read_line(in, line) != LineRead::line || std::strncmp(line, "program ", 8) != 0 ||
-        !is_version_text(line + 8, std::strlen(line + 8))) {
+    const size_t word = std::strlen(PROGRAM_WORD);
+    const char* const program = line + word + 1;
+    if (read_line(in, line) != LineRead::line || std::strncmp(line, PROGRAM_WORD, word) != 0 ||
+        line[word] != ' ' || !is_version_text(program, std::strlen(program))) {
         return refuse(path, 2, "damaged line: 'program VERSION' was expected");
     }
-    snprintf(replay_program, sizeof replay_program, "%s", line + 8);
-    if (std::strcmp(line + 8, SNAKE_VERSION) != 0) {
+    snprintf(replay_program, sizeof replay_program, "%s", program);
+    if (std::strcmp(program, SNAKE_VERSION) != 0) {
         fprintf(stderr,
                 "snake: %s: recorded by snake %s, this is snake %s: the replay may diverge\n", path,
-                line + 8, SNAKE_VERSION);
+                program, SNAKE_VERSION);
     }
     return true;
 }
 
 // Reads the events after the header into the replay tables; false after reporting a fault.
-bool read_events(FILE* in, const char* path) {
+bool read_events(RecordText& in, const char* path) {
     char text[LINE_LIMIT + 2];
     long line_number = 2;
     for (;;) {
@@ -418,9 +396,6 @@ bool read_events(FILE* in, const char* path) {
             break;
         }
         ++line_number;
-        if (got == LineRead::too_long) {
-            return refuse(path, 0, NOT_A_RECORD_FILE);
-        }
         if (got == LineRead::unended && starts_event_line(text, replay_version) &&
             !replay_has_close) {
             fprintf(stderr,
@@ -447,89 +422,58 @@ bool read_events(FILE* in, const char* path) {
             replay_has_close = true;
             replay_left = line.kind == LineKind::leave;
         } else if (line.kind == LineKind::key) {
-            if (replay_key_count == RECORD_MAX_KEYS) {
+            if (replay_key_count == replay_key_slots) {
                 return refuse(path, line_number, "the record holds more keys than a record can");
             }
             replay_keys[replay_key_count++] = {static_cast<std::uint32_t>(line.call),
                                                static_cast<std::uint16_t>(line.code)};
         } else if (replay_version >= 2) {
-            if (replay_mark_count == REPLAY_MARK_SLOTS) {
+            if (replay_mark_count == replay_mark_slots) {
                 return refuse(path, line_number, "the record holds more marks than a record can");
             }
             replay_marks[replay_mark_count++] = {static_cast<std::uint32_t>(line.call),
                                                  line.digest};
         }
     }
-    if (ferror(in) != 0) {
-        return refuse(path, 0, std::strerror(errno));
-    }
     return true;
 }
 
 }  // namespace
 
-bool begin_recording(const char* path) {
-    // O_EXCL: an existing file, or a link in its place, is never written to.
-    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        if (errno == EEXIST) {
-            refuse_existing_record(path);
-        } else {
-            fprintf(stderr, "snake: %s: cannot create the record: %s\n", path,
-                    std::strerror(errno));
-        }
-        return false;
-    }
-    struct stat info {};
-    fstat(fd, &info);
-    record_fd = fd;
-    record_device = info.st_dev;
-    record_inode = info.st_ino;
-    snprintf(record_path, sizeof record_path, "%s", path);
+bool start_recorder(const record_sink& to) {
+    sink = to;
     record_base = process_event_calls;
     recorded_keys = 0;
-    recorded_bytes = 0;
-    static bool discard_registered = false;
-    if (!discard_registered) {
-        discard_registered = atexit(discard_unplayed_record) == 0;
-    }
     char header[LINE_LIMIT + VERSION_TEXT_LIMIT];
-    snprintf(header, sizeof header, "%s %d\nprogram %s\n", FORMAT_NAME, RECORD_FORMAT_VERSION,
-             SNAKE_VERSION);
-    write_record_line(header);
-    if (record_fd < 0) {
-        remove_created_record();  // without its header the file is no record
+    snprintf(header, sizeof header, "%s %d\n%s %s\n", FORMAT_NAME, RECORD_FORMAT_VERSION,
+             PROGRAM_WORD, SNAKE_VERSION);
+    if (!sink.append(header)) {
         return false;
     }
     key_observer = &RECORDER;
+    recorder_on = true;
     return true;
 }
 
-void end_recording() {
+void stop_recorder() {
     key_observer = nullptr;
-    if (record_fd >= 0) {
-        close(record_fd);
-        record_fd = -1;
-    }
+    recorder_on = false;
 }
 
-bool begin_replay(const char* path) {
-    // O_NONBLOCK: opening a FIFO must not wait for a writer; only regular files are read.
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return refuse(path, 0, std::strerror(errno));
-    }
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > RECORD_MAX_BYTES) {
-        close(fd);
-        return refuse(path, 0, NOT_A_RECORD_FILE);
-    }
-    FILE* in = fdopen(fd, "r");
-    if (in == nullptr) {
-        close(fd);
-        return refuse(path, 0, std::strerror(errno));
-    }
-    replay_bytes_read = 0;
+void record_leave(unsigned long call) {
+    record_last_line(call, LineKind::leave);
+}
+
+bool load_replay(const char* text, std::size_t length, const char* path) {
+    RecordText in{text, text + length};
+    // The only allocation of a replay, before the game starts.
+    const std::size_t key_slots = length / SHORTEST_KEY_LINE;
+    replay_key_slots = key_slots < RECORD_MAX_KEYS ? static_cast<int>(key_slots) : RECORD_MAX_KEYS;
+    replay_keys =
+        std::make_unique_for_overwrite<RecordedKey[]>(static_cast<std::size_t>(replay_key_slots));
+    replay_mark_slots = static_cast<int>(length / SHORTEST_MARK_LINE);
+    replay_marks =
+        std::make_unique_for_overwrite<RecordedMark[]>(static_cast<std::size_t>(replay_mark_slots));
     replay_key_count = 0;
     replay_cursor = 0;
     replay_mark_count = 0;
@@ -537,20 +481,13 @@ bool begin_replay(const char* path) {
     replay_last_call = 0;
     replay_has_close = false;
     replay_left = false;
-    const bool good = read_header(in, path) && read_events(in, path);
-    fclose(in);
-    if (!good) {
+    if (!read_header(in, path) || !read_events(in, path)) {
         return false;
     }
     snprintf(replay_path, sizeof replay_path, "%s", path);
     replay_base = process_event_calls;
     key_source = &REPLAY;
     return true;
-}
-
-bool record_can_begin(const char* path) {
-    struct stat info {};
-    return lstat(path, &info) != 0 || refuse_existing_record(path);
 }
 
 void record_confirmed_calls_only() {
@@ -561,23 +498,17 @@ void record_confirmed_calls_only() {
 
 void record_confirmed_call(unsigned long call, std::uint64_t start_digest, const int* keys,
                            int count) {
-    if (record_fd < 0) {
+    if (!recorder_on) {
         return;
     }
     write_mark_if_due(call, start_digest);
-    for (int k = 0; k < count && record_fd >= 0; ++k) {
+    for (int k = 0; k < count && recorder_on; ++k) {
         record_key(call, keys[k]);
     }
 }
 
 void record_network_close(unsigned long call) {
-    if (record_fd >= 0) {
+    if (recorder_on) {
         record_close(call);
-    }
-}
-
-void record_network_end(unsigned long call) {
-    if (record_fd >= 0) {
-        record_last_line(call, "leave");
     }
 }

@@ -2,6 +2,7 @@
 // exactly.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "frame_rate.h"
@@ -27,23 +28,31 @@ inline constexpr unsigned long RECORD_MARK_CALLS = FRAMES_PER_SECOND;  // a mark
 // Bounds a record must keep; the recorder stops, saying so on standard error, rather than
 // write past them, and so it does when a write fails, after cutting off any line written in
 // part. The game plays on either way. A replay reads no more than RECORD_MAX_BYTES of a file.
+// The files themselves are record_file.h's, on the platform side.
 inline constexpr unsigned long RECORD_MAX_CALL = 4294967295UL;
 inline constexpr int RECORD_MAX_KEYS = 1 << 18;
 inline constexpr long RECORD_MAX_BYTES = 64L << 20;
 
-// Creates the record at path (never over an existing file) and writes its header; from now on
-// every key and the window close are appended. On failure says why on standard error and
-// returns false, leaving no file. When the program ends before its next process_event call, the
-// record is removed again: a run without a frame leaves no record.
-bool begin_recording(const char* path);
+// Where the recorder's lines go (the record's file, on the platform side).
+struct record_sink {
+    // Appends one or more whole lines; false when the record can take no more, in which case
+    // the sink has stopped the recording.
+    bool (*append)(const char* lines);
+    // Stops the recording, saying on standard error why the record can take no more; with a
+    // null why the record is whole and nothing is said.
+    void (*stop)(const char* why);
+};
 
-// False, after saying so on standard error, when path exists already and so cannot become a
-// record; begin_recording checks again when it creates the file.
-bool record_can_begin(const char* path);
+// Writes the record's header into sink and, when that works, watches every process_event call
+// from now on as the key observer, appending every key taken in, a mark every RECORD_MARK_CALLS
+// calls and the window close. False when the header could not be written.
+bool start_recorder(const record_sink& sink);
 
-// Ends the record of a network game that ended in call with its leave line; a replay ends at
-// that call with status 1 and a note. Nothing when no record is being written.
-void record_network_end(unsigned long call);
+// Stops watching the calls; the sink is no longer written.
+void stop_recorder();
+
+// Appends the leave line of a network game that ended in call, and stops the recording.
+void record_leave(unsigned long call);
 
 // A network game's record: the recorder is fed confirmed calls only, not every call the game
 // runs (a call may run again after a correction). Stops watching the calls and keys the game
@@ -51,19 +60,16 @@ void record_network_end(unsigned long call);
 void record_confirmed_calls_only();
 
 // Appends confirmed call: its mark when one is due, with start_digest, the digest of the state
-// at the call's start, and its keys (count of them, in order).
+// at the call's start, and its keys (count of them, in order). Nothing while no record is made.
 void record_confirmed_call(unsigned long call, std::uint64_t start_digest, const int* keys,
                            int count);
 
-// Ends the record of a network game whose window was closed in call with its close line.
+// Appends the close line of a network game whose window was closed in call, and stops the
+// recording. Nothing while no record is made.
 void record_network_close(unsigned long call);
 
-// Closes the record and stops recording.
-void end_recording();
-
-// Reads and checks the record at path, then installs it as the key source in place of the
-// real keys: at its close the program ends with status 1, as the recorded run did. On a record
-// that cannot be played says why on standard error, naming the file and line, and returns
-// false. A record of another program version plays, with a warning, until a mark shows it out
-// of step.
-bool begin_replay(const char* path);
+// Checks the record of length bytes at text, read from path (which the messages name), and
+// installs it as the key source in place of the real keys: at its close the program ends with
+// status 1, as the recorded run did. On a record that cannot be played says why on standard
+// error, naming the file and line, and returns false.
+bool load_replay(const char* text, std::size_t length, const char* path);

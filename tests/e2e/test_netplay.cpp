@@ -293,7 +293,7 @@ TEST_F(NetworkGame, APauseEndsWhenTheOtherPlayerLeaves) {
     ASSERT_TRUE(caption_shows(join, ", paused - connected to")) << join.window_title();
     ASSERT_TRUE(caption_shows(host, ", paused - connected to")) << host.window_title();
     ASSERT_TRUE(join.send_close_request());
-    EXPECT_TRUE(caption_shows(host, "Snake - the other side left", SESSION_END_TIMEOUT))
+    EXPECT_TRUE(caption_shows(host, "the other side left", SESSION_END_TIMEOUT))
         << host.window_title();
     EXPECT_FALSE(host.wait_for_game_end(milliseconds{0}).ended);
 }

@@ -237,20 +237,42 @@ TEST_F(GameWindow, FullscreenOptionStartsInFullscreen) {
     return ::testing::AssertionSuccess();
 }
 
+// Where the help's first line stands: its box of 37 rows centred on the 60, text a cell in.
+constexpr int HELP_TEXT_X = 6, HELP_FIRST_ROW = 13;
+
+TEST_F(GameWindow, HOpensTheHelpOverTheTitleAndAnotherKeyClosesIt) {
+    start_game();
+    ASSERT_TRUE(wait_for_caption(session, "Snake - H for help"));
+    ASSERT_TRUE(wait_for_title());
+    ASSERT_TRUE(session.press_keys({"h"}));
+    const auto [helped, help] = poll_screen(session, STATE_TIMEOUT, [&](const Picture& p) {
+        return text_at(p, artwork, HELP_TEXT_X, HELP_FIRST_ROW + 1, 10) == "UP        " &&
+               text_at(p, artwork, HELP_TEXT_X + 18, HELP_FIRST_ROW + 1, 8) == "UP ARROW";
+    });
+    ASSERT_TRUE(helped) << "no help: '" << text_at(help, artwork, HELP_TEXT_X, HELP_FIRST_ROW, 40)
+                        << "'";
+    // The key that closes the help does nothing else: F1 starts no game.
+    ASSERT_TRUE(session.press_keys({"F1"}));
+    std::this_thread::sleep_for(milliseconds{300});
+    EXPECT_TRUE(wait_for_title());
+    EXPECT_EQ(session.window_title(), "Snake - H for help");
+}
+
 constexpr int PAUSE_TEXT_X = 37, PAUSE_TEXT_Y = 29;
 
 TEST_F(GameWindow, PKeyPausesTheGameWithASignAndACaptionAndGoesOn) {
     start_game();
-    ASSERT_TRUE(wait_for_caption(session, "Snake"));
+    ASSERT_TRUE(wait_for_caption(session, "Snake - H for help"));
     begin_game("F2");
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(wait_for_caption(session, "Snake - level 0, two players"));
+    ASSERT_TRUE(wait_for_caption(session, "Snake - level 0, two players - QUENDAR 0 : 0 BIXO"));
     ASSERT_TRUE(session.press_keys({"p"}));
     const auto [signed_, paused] = poll_screen(session, STATE_TIMEOUT, [&](const Picture& p) {
         return text_at(p, artwork, PAUSE_TEXT_X, PAUSE_TEXT_Y, 6) == "PAUSED";
     });
     ASSERT_TRUE(signed_) << "no PAUSED sign";
-    EXPECT_TRUE(wait_for_caption(session, "Snake - level 0, two players, paused"));
+    EXPECT_TRUE(
+        wait_for_caption(session, "Snake - level 0, two players, paused - QUENDAR 0 : 0 BIXO"));
     // Paused, the picture stays as it is: the snakes do not move on.
     std::this_thread::sleep_for(milliseconds{300});
     const std::optional<Picture> later = session.screenshot();
@@ -259,7 +281,7 @@ TEST_F(GameWindow, PKeyPausesTheGameWithASignAndACaptionAndGoesOn) {
     EXPECT_EQ(count_differences(paused, *later, x, y), 0)
         << "the paused picture changed at (" << x << ", " << y << ")";
     ASSERT_TRUE(session.press_keys({"Pause"}));
-    EXPECT_TRUE(wait_for_caption(session, "Snake - level 0, two players"));
+    EXPECT_TRUE(wait_for_caption(session, "Snake - level 0, two players - QUENDAR 0 : 0 BIXO"));
     const auto [resumed, shown] = poll_screen(session, STATE_TIMEOUT, [&](const Picture& p) {
         return text_at(p, artwork, PAUSE_TEXT_X, PAUSE_TEXT_Y, 6) == "      ";
     });

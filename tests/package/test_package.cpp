@@ -40,6 +40,8 @@ std::set<std::string> expected_files(const std::string& package) {
         "usr/share/man/man6/snake.6.gz",
         "usr/share/doc/snake/changelog.gz",
         "usr/share/doc/snake/copyright",
+        "usr/share/snake/keys/azerty.conf",
+        "usr/share/snake/keys/no-keypad.conf",
     };
     for (const char* size : {"16", "24", "32", "48", "64", "128", "256"}) {
         files.insert("usr/share/icons/hicolor/" + std::string(size) + "x" + size + "/apps/" +

@@ -140,7 +140,7 @@ class ProgramTest : public ::testing::Test {
     fs::path dir_;
 };
 
-// An answer to --help or --version, and where standard output goes.
+// An answer to --help, --version or --print-keys, and where standard output goes.
 struct Answer {
     const char* name;
     const char* program;
@@ -163,6 +163,11 @@ const Answer ANSWERS[] = {
      "snake: --help: cannot write to standard output: Bad file descriptor\n"},
     {"SnakeVersionWithStdoutClosed", SNAKE_PROGRAM, "--version", false, true, 1, "",
      "snake: --version: cannot write to standard output: Bad file descriptor\n"},
+    {"SnakePrintKeys", SNAKE_PROGRAM, "--print-keys", false, false, 0, "# Snake's keys", ""},
+    {"SnakePrintKeysOnFullDevice", SNAKE_PROGRAM, "--print-keys", true, false, 1, "",
+     "snake: --print-keys: cannot write to standard output: No space left on device\n"},
+    {"SnakePrintKeysWithStdoutClosed", SNAKE_PROGRAM, "--print-keys", false, true, 1, "",
+     "snake: --print-keys: cannot write to standard output: Bad file descriptor\n"},
     {"FontconvHelpOnFullDevice", FONTCONV_PROGRAM, "--help", true, false, 1, "",
      "fontconv: --help: cannot write to standard output: No space left on device\n"},
     {"FontconvVersionOnFullDevice", FONTCONV_PROGRAM, "--version", true, false, 1, "",

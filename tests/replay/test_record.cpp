@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "case_names.h"
@@ -454,6 +455,11 @@ const Refusal REFUSALS[] = {
      nullptr,
      "--replay cannot be used together with --host or --join"},
     {"NetworkRecordExists", {"--record", "@", "--host"}, "keep me\n", "@: already exists"},
+    {"KeyFileRefused",
+     {"--keys", "@", "--record", "@dir/new.rec"},
+     "player1 up = i\nplayer2 up = i\n",
+     "@:2: key 'i' is also bound to player1 up"},
+    {"KeyFileMissing", {"--keys", "@"}, nullptr, "@: cannot be read: No such file or directory"},
     {"LineAfterClose",
      {"--replay", "@"},
      "snake-record 1\nprogram 1.0.0\nclose 9\nkey 9 273\n",
@@ -568,6 +574,40 @@ TEST_F(RecordTest, RecorderStopsAtTheKeyBoundAndTheRecordStillPlays) {
     EXPECT_FALSE(lines.back().starts_with("close"));
     const unsigned long last_call = RECORD_MAX_KEYS / KEYS_PER_CALL + 1;
     replay(path("full.rec"), {}, 0, "ends early, at call " + std::to_string(last_call));
+}
+
+TEST_F(RecordTest, ARecordAtTheByteBoundIsReadWholeAndPlaysToItsClose) {
+    // A run without keys, closed in call 121: its record holds the marks of calls 60 and 120.
+    EXPECT_EXIT(run_child({"--record", path("quiet.rec")}, path("recorded.log"), {}, 121),
+                ExitedWithCode(1), "");
+    const std::vector<std::string> recorded = lines_of(read_file(path("recorded.log")));
+    const std::vector<std::string> lines = lines_of(read_file(path("quiet.rec")));
+    ASSERT_EQ(lines.size(), 5U);
+    // Those marks repeated until the record is RECORD_MAX_BYTES long to the byte: enough marks
+    // of 120 (a byte longer) to make up the remainder.
+    const std::string header = lines[0] + "\n" + lines[1] + "\n";
+    const std::string mark_60 = lines[2] + "\n";
+    const std::string mark_120 = lines[3] + "\n";
+    ASSERT_EQ(mark_120.size(), mark_60.size() + 1);
+    const std::string close = lines[4] + "\n";
+    const size_t body = static_cast<size_t>(RECORD_MAX_BYTES) - header.size() - close.size();
+    const size_t longer = body % mark_60.size();
+    const size_t shorter = (body - longer * mark_120.size()) / mark_60.size();
+    std::string text = header;
+    text.reserve(static_cast<size_t>(RECORD_MAX_BYTES));
+    for (size_t i = 0; i < shorter; ++i) {
+        text += mark_60;
+    }
+    for (size_t i = 0; i < longer; ++i) {
+        text += mark_120;
+    }
+    text += close;
+    ASSERT_EQ(text.size(), static_cast<size_t>(RECORD_MAX_BYTES));
+    write_file(path("bound.rec"), text);
+    text.clear();
+    text.shrink_to_fit();
+
+    EXPECT_EQ(replay(path("bound.rec")), recorded);
 }
 
 // Runs the program with arguments as run_child does, in a child process whose writes to files
@@ -822,6 +862,52 @@ INSTANTIATE_TEST_SUITE_P(
                           "CtrlQWhilePaused",
                           {{SESSION_CLOSE, KEY_P}, {SESSION_CLOSE, KEY_Q, 1, KMOD_RCTRL}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A key file that moves every key SESSION presses to another physical key, and the move.
+constexpr const char* MOVED_KEYS_FILE =
+    "player1 left = j\nplayer1 up = i\nplayer1 right = l\nplayer1 down = k\n"
+    "player1 double strength = space\nplayer1 longer = =\n"
+    "player2 up = z\nplayer2 left = q\nplayer2 double strength = &\n"
+    "one player = escape\nlevel up = tab\n";
+constexpr std::pair<int, int> MOVED_KEYS[] = {
+    {KEY_LEFT, 'j'}, {KEY_UP, 'i'},      {KEY_RIGHT, 'l'}, {KEY_DOWN, 'k'},
+    {KEY_KP9, ' '},  {KEY_KP_PLUS, '='}, {KEY_W, 'z'},     {KEY_A, 'q'},
+    {KEY_1, '&'},    {KEY_F1, 27},       {KEY_F6, 9},
+};
+
+// Records hold the game keys after the key file's mapping: SESSION played on the moved keys
+// gives SESSION's own record and frames, and that record replays without the key file.
+TEST_F(RecordTest, RecordMadeWithAKeyFileReplaysTheSameWithoutIt) {
+    record_session();
+    std::vector<ScriptedKey> moved;
+    for (ScriptedKey k : SESSION) {
+        for (const auto& [game_key, physical_key] : MOVED_KEYS) {
+            if (k.key == game_key) {
+                k.key = physical_key;
+                break;
+            }
+        }
+        moved.push_back(k);
+    }
+    write_file(path("moved.keys"), MOVED_KEYS_FILE);
+    EXPECT_EXIT(run_child({"--keys", path("moved.keys"), "--record", path("moved.rec")},
+                          path("moved.log"), moved, SESSION_CLOSE),
+                ExitedWithCode(1), "");
+    EXPECT_EQ(read_file(path("moved.rec")), read_file(path("session.rec")));
+    EXPECT_EQ(lines_of(read_file(path("moved.log"))), recorded_frames_);
+    EXPECT_EQ(replay(path("moved.rec")), recorded_frames_);
+}
+
+// The keys a key file frees enter as unrouted keys: recorded as KEY_UNKNOWN, acting on nothing.
+TEST_F(RecordTest, KeysFreedByAKeyFileAreRecordedAsUnrouted) {
+    write_file(path("moved.keys"), MOVED_KEYS_FILE);
+    const std::vector<ScriptedKey> keys = {{3, KEY_F1}, {20, KEY_LEFT}, {21, 'j'}};
+    EXPECT_EXIT(run_child({"--keys", path("moved.keys"), "--record", path("freed.rec")},
+                          path("freed.log"), keys, 30),
+                ExitedWithCode(1), "");
+    EXPECT_THAT(read_file(path("freed.rec")),
+                HasSubstr("key 3 282\nkey 20 0\nkey 21 276\nclose 30\n"));
+}
 
 TEST_F(RecordTest, PausingAReplayLeavesItsFramesAsRecorded) {
     record_session();

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 
 #include "event_pump.h"
@@ -94,6 +95,49 @@ int count_tiles(int tile) {
 
 int map_tile(int x, int y) {
     return background_tile_map[x * MAP_HEIGHT + y];
+}
+
+bool screen_cell_shows(int x, int y, int tile) {
+    for (int row = 0; row < TILE_SIZE; ++row) {
+        for (int column = 0; column < TILE_SIZE; ++column) {
+            const int px = TILE_SIZE * x + column;
+            const int py = TILE_SIZE * y + row;
+            Uint32 value;
+            std::memcpy(&value,
+                        static_cast<Uint8*>(screen->pixels) + py * screen->pitch +
+                            px * screen->format->BytesPerPixel,
+                        sizeof value);
+            Uint8 r, g, b;
+            SDL_GetRGB(value, screen->format, &r, &g, &b);
+            const int c = tile_bit_map[tile][row][column];
+            if (r != color_plate_r[c] || g != color_plate_g[c] || b != color_plate_b[c]) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+std::string screen_text(int x, int y, int length) {
+    constexpr const char* TEXT_CHARACTERS = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ!,-./:;?";
+    std::string text;
+    for (int k = 0; k < length; ++k) {
+        char shown = '~';
+        if (screen_cell_shows(x + k, y, TILE_TYPE_EMPTY)) {
+            shown = ' ';
+        } else if (screen_cell_shows(x + k, y, TILE_TYPE_WALL)) {
+            shown = '#';
+        } else {
+            for (const char* c = TEXT_CHARACTERS; *c != '\0'; ++c) {
+                if (screen_cell_shows(x + k, y, tile_for_char(*c))) {
+                    shown = *c;
+                    break;
+                }
+            }
+        }
+        text += shown;
+    }
+    return text;
 }
 
 void fill_map(int tile) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "case_names.h"
@@ -25,6 +26,13 @@ int count_tiles(int tile);
 
 // The tile that background_tile_map holds at cell (x, y).
 int map_tile(int x, int y);
+
+// True when the 8x8 pixels of cell (x, y) of the display show tile's artwork.
+bool screen_cell_shows(int x, int y, int tile);
+
+// What the display shows in row y from column x on, length cells: each text tile as its
+// character, floor as a space, a wall as '#', and '~' for any other tile.
+std::string screen_text(int x, int y, int length);
 
 // Writes tile into every cell of both maps.
 void fill_map(int tile);

@@ -87,7 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
                   4,
                   0},
         TitleCase{"OneKeyAPass", {{1, KEY_F6}, {1, KEY_F1}}, 1, 2, 0},
-        TitleCase{"F1BeforeF2", {{1, KEY_F1}, {1, KEY_F2}}, 1, 1, KEY_F2}),
+        TitleCase{"F1BeforeF2", {{1, KEY_F1}, {1, KEY_F2}}, 1, 1, KEY_F2},
+        // The help holds the title screen within its pass; the F1 that closes it starts nothing.
+        TitleCase{"HelpHeldWithinAPass", {{1, KEY_H}, {1, KEY_F1}, {2, KEY_F2}}, 2, 2, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Keys pressed on the title screen, for the players and a second F-key, are emptied out before

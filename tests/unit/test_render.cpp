@@ -13,6 +13,8 @@
 
 #include "pause.h"
 #include "render.h"
+#include "rules.h"
+#include "tally.h"
 #include "test_support.h"
 #include "tiles.h"
 
@@ -298,23 +300,38 @@ TEST_F(Renderer, TileThatCannotBeConvertedToTheDisplayFormatDrawsTheSame) {
     expect_every_cell_shows_its_tile();
 }
 
-// The sign of a paused game is drawn onto the display alone; the maps keep the game, and the next
-// full redraw shows the game's picture again.
+// The sign of a paused game is drawn onto the display alone: a box framed with wall tiles, floor
+// inside, PAUSED, the level and the match tally. The maps keep the game, and the next full redraw
+// shows the game's picture again.
 TEST_F(Renderer, PauseSignCoversTheMiddleOfTheDisplayButNotTheMaps) {
     lay_all_tiles();
+    game_level = 4;
+    match_tally = {{2, 1}};
     const std::vector<int> map(std::begin(background_tile_map), std::end(background_tile_map));
     const std::vector<int> field(std::begin(arena), std::end(arena));
     draw_pause_picture();
-    const int length = static_cast<int>(std::strlen(PAUSE_TEXT));
+    match_tally = {};
+    struct Line {
+        int x, y;
+        const char* text;
+    };
+    constexpr Line LINES[] = {
+        {37, 29, "PAUSED"}, {36, 31, "LEVEL 4"}, {31, 32, "QUENDAR 2 : 1 BIXO"}};
     for (int x = 0; x < MAP_WIDTH; ++x) {
         for (int y = 0; y < MAP_HEIGHT; ++y) {
-            const bool margin = x >= PAUSE_TEXT_X - 1 && x <= PAUSE_TEXT_X + length &&
-                                y >= PAUSE_TEXT_Y - 1 && y <= PAUSE_TEXT_Y + 1;
-            const bool letter = y == PAUSE_TEXT_Y && x >= PAUSE_TEXT_X && x < PAUSE_TEXT_X + length;
-            expect_cell_shows(x, y,
-                              letter   ? TILE_LETTER_A + (PAUSE_TEXT[x - PAUSE_TEXT_X] - 'A')
-                              : margin ? TILE_TYPE_EMPTY
-                                       : map_tile(x, y));
+            const bool box = x >= PAUSE_BOX_LEFT && x <= PAUSE_BOX_RIGHT && y >= PAUSE_BOX_TOP &&
+                             y <= PAUSE_BOX_BOTTOM;
+            const bool frame = box && (x == PAUSE_BOX_LEFT || x == PAUSE_BOX_RIGHT ||
+                                       y == PAUSE_BOX_TOP || y == PAUSE_BOX_BOTTOM);
+            int wanted = frame ? TILE_TYPE_WALL : box ? TILE_TYPE_EMPTY : map_tile(x, y);
+            for (const Line& line : LINES) {
+                const int k = x - line.x;
+                if (y == line.y && k >= 0 && k < static_cast<int>(std::strlen(line.text)) &&
+                    line.text[k] != ' ') {
+                    wanted = tile_for_char(line.text[k]);
+                }
+            }
+            expect_cell_shows(x, y, wanted);
         }
     }
     EXPECT_EQ(std::vector<int>(std::begin(background_tile_map), std::end(background_tile_map)),

@@ -1,0 +1,38 @@
+// The match tally: the rounds each player has won since the program started.
+#pragma once
+
+#include <cstddef>
+
+#include "game_events.h"
+#include "level.h"
+
+// The players' names, as the status row and the tally show them.
+inline constexpr const char* PLAYER_NAMES[PLAYER_COUNT] = {"QUENDAR", "BIXO"};
+
+// Rounds won, by player. Not game state: no record, digest or save holds it.
+struct MatchTally {
+    int wins[PLAYER_COUNT];
+};
+
+// The tally since the program started, or since the last reset_match_tally.
+extern MatchTally match_tally;
+
+// The player (0 or 1) who wins a round of players that ended with the given players out of
+// energy and with or without a function key (F5, F6, F10) in its last frame; -1 for none. Only a
+// two-player round that one player alone ran out of energy in, and no function key ended, has a
+// winner: the other player. One-player rounds are not counted.
+int round_winner(int players, const bool out_of_energy[PLAYER_COUNT], bool by_function_key);
+
+// Notes the events of a frame of the running round; the last frame's tell whether F5 or F6
+// ended it.
+void note_round_events(const GameEventList& events);
+
+// Counts the round of players that has just ended into match_tally: its winner by round_winner,
+// from the players' energy, the restart flag (F10) and the events of its last frame.
+void count_round_end(int players);
+
+// Sets the tally back to 0 : 0, as at program start: a network session starts here.
+void reset_match_tally();
+
+// Writes "QUENDAR 2 : 1 BIXO" for tally into out, cut to size bytes with its terminating NUL.
+void format_match_tally(const MatchTally& tally, char* out, std::size_t size);
