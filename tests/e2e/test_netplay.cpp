@@ -452,6 +452,35 @@ ProcessEnd run_join_alone(int port, const std::string& err_path) {
     return end;
 }
 
+// A network option whose record cannot be created: the program says so and ends with status 2
+// before it listens or joins (a joiner would otherwise wait five seconds for no host).
+class UncreatableRecord : public NetworkGame, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UncreatableRecord, EndsWithStatus2BeforeTheSessionBegins) {
+    const std::string option = GetParam();
+    const std::string where =
+        option == "--host" ? std::to_string(port) : "127.0.0.1:" + std::to_string(port);
+    const std::string command = std::string("exec '") + SNAKE_PROGRAM + "' " + option + " " +
+                                where + " --record " + dir + "/no/such/folder/x.record 2>'" + dir +
+                                "/err'";
+    const auto began = Clock::now();
+    const pid_t pid = spawn_program({"/bin/sh", "-c", command},
+                                    {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+    const ProcessEnd end = wait_for_end(pid, milliseconds{8000});
+    if (!end.ended) {
+        stop_process(pid);
+    }
+    ASSERT_TRUE(end.ended && end.exited);
+    EXPECT_EQ(end.status, 2);
+    EXPECT_LT(Clock::now() - began, milliseconds{3000});
+    const std::vector<std::string> err = read_lines(dir + "/err");
+    ASSERT_FALSE(err.empty());
+    EXPECT_NE(err[0].find("no/such/folder/x.record"), std::string::npos) << err[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, UncreatableRecord, ::testing::Values("--host", "--join"),
+                         [](const auto& info) { return std::string(info.param + 2); });
+
 TEST_F(NetworkGame, JoiningWhereNoHostIsEndsWithStatus1) {
     const ProcessEnd end = run_join_alone(port, dir + "/err");
     ASSERT_TRUE(end.ended && end.exited);
