@@ -25,13 +25,16 @@
 #include "keys.h"
 #include "net_link.h"
 #include "net_rollback.h"
+#include "net_screens.h"
 #include "net_socket.h"
 #include "pacing.h"
 #include "pause.h"
 #include "record.h"
 #include "record_file.h"
 #include "rules.h"
+#include "screen_key_names.h"
 #include "shutdown.h"
+#include "signs.h"
 #include "sound.h"
 #include "state.h"
 #include "tally.h"
@@ -47,6 +50,9 @@ constexpr int HANDSHAKE_SLICE_MS = 20;
 constexpr int CLOCK_WAIT_GAP_CALLS = 8;  // the side ahead waits a frame at most this often
 constexpr int RECORD_NUMBER_LIMIT = 1000;
 constexpr int PATH_LIMIT = 4096;
+constexpr std::uint64_t WAIT_SHOWN_AFTER_MS = 250;
+constexpr unsigned long END_SHOWN_FRAMES = 4 * FRAMES_PER_SECOND;
+constexpr int ADDRESSES_SHOWN = NET_SCREEN_LINES - 2;
 
 int socket_fd = -1;
 NetLink link;
@@ -70,6 +76,7 @@ bool session_over = false;         // the session ended: the screen is over
 unsigned long paused_call = 0;     // the call whose pause has been served
 unsigned long recorded_to = 0;     // the last call fed to the recorder
 int calls_since_clock_wait = 0;
+unsigned long end_shown_frames = 0;  // the waiting host shows why the last session ended
 
 struct SlotExtra {
     unsigned long over_at;
@@ -339,6 +346,47 @@ void begin_session() {
     show_session_caption(state);
 }
 
+// The waiting host's lines: its port and this machine's addresses, after note when not null.
+void show_waiting_lines(const char* note, unsigned long frames) {
+    char texts[NET_SCREEN_LINES][NET_WHY_LIMIT];
+    const char* lines[NET_SCREEN_LINES];
+    int n = 0;
+    if (note != nullptr) {
+        snprintf(texts[n++], NET_WHY_LIMIT, "%s", note);
+    }
+    snprintf(texts[n++], NET_WHY_LIMIT, "WAITING FOR A PLAYER ON PORT %d", host_port);
+    char addresses[ADDRESSES_SHOWN][NET_WHY_LIMIT];
+    const int found = net_local_addresses(addresses, NET_SCREEN_LINES - n);
+    for (int k = 0; k < found; ++k) {
+        snprintf(texts[n++], NET_WHY_LIMIT, "THIS MACHINE: %.200s", addresses[k]);
+    }
+    for (int k = 0; k < n; ++k) {
+        lines[k] = texts[k];
+    }
+    set_net_screen_lines(lines, nullptr, n, frames);
+}
+
+// Which player this side is, in its snake's colour, and its keys.
+void show_player_lines() {
+    const int own = link.role == NetRole::host ? 0 : 1;
+    const int queue = own == 0 ? QUEUE_PLAYER_1 : QUEUE_PLAYER_2;
+    char who[NET_WHY_LIMIT];
+    snprintf(who, sizeof who, "YOU ARE PLAYER %d, %s", own + 1, PLAYER_NAMES[own]);
+    constexpr KeyAction MOVES[] = {KeyAction::up, KeyAction::down, KeyAction::left,
+                                   KeyAction::right};
+    char keys[NET_WHY_LIMIT] = "KEYS:";
+    for (const KeyAction action : MOVES) {
+        const KeyBinding* row = binding_for_game_key(game_key_for_action(queue, action));
+        char name[SCREEN_KEY_NAME_LIMIT];
+        key_screen_name(row != nullptr ? row->physical_key : KEY_UNKNOWN, name, sizeof name);
+        const std::size_t used = std::strlen(keys);
+        snprintf(keys + used, sizeof keys - used, "%s %s", used > 5 ? "," : "", name);
+    }
+    const char* lines[] = {who, keys};
+    const int colours[] = {own, -1};
+    set_net_screen_lines(lines, colours, 2, NET_SCREEN_FOR_EVER);
+}
+
 void wait_for_player() {
     std::uint64_t key[2];
     net_random_key(key);
@@ -363,33 +411,48 @@ void end_session() {
     game_restart = 1;
     help_may_hold = !hosting;
     char state[NET_LINK_WHY_LIMIT + 32];
+    char ended[NET_LINK_WHY_LIMIT + 32];
+    snprintf(ended, sizeof ended, "THE GAME ENDED: %s", link.why);
+    clear_sign();
     if (hosting) {
         snprintf(state, sizeof state, "waiting on port %d; %s", host_port, link.why);
         wait_for_player();
+        show_waiting_lines(ended, NET_SCREEN_FOR_EVER);
+        end_shown_frames = END_SHOWN_FRAMES;
     } else {
         snprintf(state, sizeof state, "%s", link.why);
+        const char* lines[] = {ended};
+        set_net_screen_lines(lines, nullptr, 1, END_SHOWN_FRAMES);
     }
     show_session_caption(state);
 }
 
-// Counts the frame's wait for the other side, or its end.
-void note_wait(bool waiting) {
+// Notes whether the frame waits for the other side: a wait of more than WAIT_SHOWN_AFTER_MS
+// says so on the sign; while a game runs, a wait is counted when it ends.
+void note_wait(bool waiting, bool counted) {
     const std::uint64_t now = net_now_ms();
     if (waiting) {
         if (stats.wait_began_ms == 0) {
             stats.wait_began_ms = now;
         }
+        if (now - stats.wait_began_ms > WAIT_SHOWN_AFTER_MS) {
+            show_sign("WAITING FOR THE OTHER SIDE");
+        }
         return;
     }
-    if (stats.wait_began_ms != 0) {
-        const std::uint64_t waited = now - stats.wait_began_ms;
-        stats.wait_began_ms = 0;
-        if (waited > FRAME_MS) {
-            ++stats.long_waits;
-        }
-        if (waited > stats.longest_wait_ms) {
-            stats.longest_wait_ms = waited;
-        }
+    if (stats.wait_began_ms == 0) {
+        return;
+    }
+    const std::uint64_t waited = now - stats.wait_began_ms;
+    stats.wait_began_ms = 0;
+    if (waited > WAIT_SHOWN_AFTER_MS) {
+        clear_sign();
+    }
+    if (counted && waited > FRAME_MS) {
+        ++stats.long_waits;
+    }
+    if (counted && waited > stats.longest_wait_ms) {
+        stats.longest_wait_ms = waited;
     }
 }
 
@@ -453,6 +516,7 @@ int netplay_host(const NetplayOptions& options, const char* record_path) {
     input_delay = options.input_delay;
     record_path_base = record_path;
     wait_for_player();
+    show_waiting_lines(nullptr, NET_SCREEN_FOR_EVER);
     char state[NET_WHY_LIMIT];
     snprintf(state, sizeof state, "waiting on port %d", host_port);
     show_session_caption(state);
@@ -502,6 +566,9 @@ bool netplay_host_waiting() {
 }
 
 bool netplay_listen_step() {
+    if (end_shown_frames > 0 && --end_shown_frames == 0) {
+        show_waiting_lines(nullptr, NET_SCREEN_FOR_EVER);
+    }
     receive_waiting();
     send_due();
     if (link.note_new) {
@@ -522,6 +589,11 @@ void netplay_begin_screen(NetScreen on, int players) {
     }
     screen_on = on;
     screen_players = players;
+    if (on == NetScreen::title) {
+        show_player_lines();
+    } else {
+        clear_net_screen_lines();
+    }
     session_over = false;
     over_at = 0;
     chosen_players = 0;
@@ -601,9 +673,7 @@ bool netplay_call_may_run() {
     }
     const bool in_game = screen_on == NetScreen::game;
     if (!net_rollback_can_advance(driver, link)) {
-        if (in_game) {
-            note_wait(true);
-        }
+        note_wait(true, in_game);
         return false;
     }
     // The side ahead of the other's clock waits a frame now and then.
@@ -612,8 +682,8 @@ bool netplay_call_may_run() {
         ++stats.clock_waits;
         return false;
     }
+    note_wait(false, in_game);
     if (in_game) {
-        note_wait(false);
         ++stats.frames;
     }
     return true;

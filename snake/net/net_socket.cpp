@@ -1,7 +1,9 @@
 // Network play connections.
 #include "net_socket.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <ifaddrs.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -255,4 +257,33 @@ void net_address_text(const NetAddress& address, char (&text)[NET_WHY_LIMIT]) {
     getnameinfo(reinterpret_cast<const sockaddr*>(address.bytes), address.length, host, sizeof host,
                 port, sizeof port, NI_NUMERICHOST | NI_NUMERICSERV);
     snprintf(text, sizeof text, "%s port %s", host, port);
+}
+
+int net_local_addresses(char (*out)[NET_WHY_LIMIT], int count) {
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) {
+        return 0;
+    }
+    int n = 0;
+    for (const ifaddrs* a = list; a != nullptr && n < count; a = a->ifa_next) {
+        if (a->ifa_addr == nullptr) {
+            continue;
+        }
+        if (a->ifa_addr->sa_family == AF_INET) {
+            const auto* v4 = reinterpret_cast<const sockaddr_in*>(a->ifa_addr);
+            const std::uint32_t host = ntohl(v4->sin_addr.s_addr);
+            const bool loopback = (host >> 24) == 127;
+            const bool link_local = (host >> 16) == 0xA9FE;  // 169.254/16
+            if (!loopback && !link_local) {
+                inet_ntop(AF_INET, &v4->sin_addr, out[n++], NET_WHY_LIMIT);
+            }
+        } else if (a->ifa_addr->sa_family == AF_INET6) {
+            const auto* v6 = reinterpret_cast<const sockaddr_in6*>(a->ifa_addr);
+            if (!IN6_IS_ADDR_LOOPBACK(&v6->sin6_addr) && !IN6_IS_ADDR_LINKLOCAL(&v6->sin6_addr)) {
+                inet_ntop(AF_INET6, &v6->sin6_addr, out[n++], NET_WHY_LIMIT);
+            }
+        }
+    }
+    freeifaddrs(list);
+    return n;
 }

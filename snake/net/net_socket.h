@@ -49,5 +49,9 @@ long net_udp_receive(int fd, char* bytes, std::size_t capacity, NetAddress& from
 // Fills key with random words from the system.
 void net_random_key(std::uint64_t (&key)[2]);
 
+// Writes this machine's addresses as numeric text into the first rows of out, at most count of
+// them, leaving out the loopback and link-local ones; returns how many it wrote.
+int net_local_addresses(char (*out)[NET_WHY_LIMIT], int count);
+
 // Writes address as numeric text ("ADDRESS port PORT") into text.
 void net_address_text(const NetAddress& address, char (&text)[NET_WHY_LIMIT]);
