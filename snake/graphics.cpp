@@ -169,7 +169,8 @@ int title_call_choice() {
 
 namespace {
 
-// The title screen of a local game until F1 or F2; 0 when a network session began meanwhile.
+// The title screen of a local game until F1 or F2; 0 when a joining side's session began again
+// meanwhile (the rejoin key).
 int local_title_screen() {
     for (const TitleLine& line : TITLE_LINES) {
         print_string(line.text, line.x, line.y);
@@ -179,6 +180,9 @@ int local_title_screen() {
         wait_for_next_frame();
         drawScreen(screen);
         take_frame_input();
+        if (netplay_rejoin_step()) {
+            return 0;
+        }
         players = title_call_choice();
     }
     return players;

@@ -29,6 +29,7 @@
 #include "net_socket.h"
 #include "pacing.h"
 #include "pause.h"
+#include "program_keys.h"
 #include "record.h"
 #include "record_file.h"
 #include "rules.h"
@@ -76,7 +77,10 @@ bool session_over = false;         // the session ended: the screen is over
 unsigned long paused_call = 0;     // the call whose pause has been served
 unsigned long recorded_to = 0;     // the last call fed to the recorder
 int calls_since_clock_wait = 0;
-unsigned long end_shown_frames = 0;  // the waiting host shows why the last session ended
+unsigned long end_shown_frames = 0;
+NetAddress host_address;  // the joining side's host, for a rejoin
+bool rejoining = false;   // the rejoin key was pressed: a handshake runs  // the waiting host shows
+                          // why the last session ended
 
 struct SlotExtra {
     unsigned long over_at;
@@ -338,6 +342,8 @@ void begin_session() {
     stats.began_ms = net_now_ms();
     session_on = true;
     session_began = true;
+    rejoin_offered = false;
+    rejoining = false;
     key_source = &SESSION_KEYS;
     pause_link = &SESSION_PAUSE;
     char state[NET_WHY_LIMIT + 16];
@@ -396,6 +402,27 @@ void wait_for_player() {
     fprintf(stderr, "snake: %s\n", state);
 }
 
+// The rejoin key's action: a handshake towards the last host begins.
+void rejoin_host() {
+    if (rejoining || session_on) {
+        return;
+    }
+    rejoining = true;
+    net_link_join(link, host_address, input_delay, net_now_ms());
+    const char* lines[] = {"JOINING AGAIN..."};
+    set_net_screen_lines(lines, nullptr, 1, NET_SCREEN_FOR_EVER);
+}
+
+// The joining side's title screen after a session: note and the rejoin key.
+void offer_rejoin(const char* note) {
+    char again[NET_WHY_LIMIT + 32];
+    snprintf(again, sizeof again, "PRESS F3 TO JOIN %s AGAIN", peer_name);
+    const char* lines[] = {note, again};
+    set_net_screen_lines(lines, nullptr, 2, NET_SCREEN_FOR_EVER);
+    rejoin_action = rejoin_host;
+    rejoin_offered = true;
+}
+
 // The session is over: says why, ends the record at the last confirmed call, and goes back to
 // the title screen: the host waits for a player again, the joining side plays locally.
 void end_session() {
@@ -421,8 +448,7 @@ void end_session() {
         end_shown_frames = END_SHOWN_FRAMES;
     } else {
         snprintf(state, sizeof state, "%s", link.why);
-        const char* lines[] = {ended};
-        set_net_screen_lines(lines, nullptr, 1, END_SHOWN_FRAMES);
+        offer_rejoin(ended);
     }
     show_session_caption(state);
 }
@@ -542,6 +568,7 @@ int netplay_join(const NetplayOptions& options, const char* record_path) {
     }
     input_delay = options.input_delay;
     record_path_base = record_path;
+    host_address = to;
     net_link_join(link, to, input_delay, net_now_ms());
     while (link.state != NetLinkState::running && link.state != NetLinkState::closed) {
         send_due();
@@ -555,6 +582,27 @@ int netplay_join(const NetplayOptions& options, const char* record_path) {
     begin_session();
     session_began = false;  // the title screen is set up for the first time anyway
     return -1;
+}
+
+bool netplay_rejoin_step() {
+    if (!rejoining) {
+        return false;
+    }
+    send_due();
+    receive_waiting();
+    if (link.state == NetLinkState::running) {
+        begin_session();
+        session_began = false;
+        return true;
+    }
+    if (link.state == NetLinkState::closed) {
+        rejoining = false;
+        char failed[NET_LINK_WHY_LIMIT + 32];
+        snprintf(failed, sizeof failed, "NO GAME: %s", link.why);
+        fprintf(stderr, "snake: %s: %s\n", peer_name, link.why);
+        offer_rejoin(failed);
+    }
+    return false;
 }
 
 bool netplay_in_session() {

@@ -35,6 +35,11 @@ int netplay_host(const NetplayOptions& options, const char* record_path);
 // (both versions are printed), 1 when no session could be made.
 int netplay_join(const NetplayOptions& options, const char* record_path);
 
+// The joining side's local title screen after a session, each frame: once the rejoin key (F3)
+// was pressed, runs the handshake towards the same host. True when a session has begun: the
+// game is back at the program's start state and the title screen is set up again.
+bool netplay_rejoin_step();
+
 // True while a network session plays: the frame loop runs network frames.
 bool netplay_in_session();
 

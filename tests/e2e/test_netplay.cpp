@@ -376,6 +376,39 @@ TEST_F(NetworkGame, AfterASessionTheHostPlaysASecondOneRecordedBesideTheFirst) {
     EXPECT_EQ(replay_status(host_record()), 1);
 }
 
+TEST_F(NetworkGame, AJoinerWhoseSessionEndedJoinsTheSameHostAgainWithF3) {
+    ASSERT_NO_FATAL_FAILURE(start_both());
+    press(host, {"F2"});
+    // The joining side's link goes quiet: the host gives up on it and waits again, and so, once
+    // it runs again, does the joining side, which then offers F3.
+    kill(join.game_pid, SIGSTOP);
+    EXPECT_TRUE(caption_shows(host, "waiting on port", SESSION_END_TIMEOUT)) << host.window_title();
+    kill(join.game_pid, SIGCONT);
+    ASSERT_TRUE(caption_shows(join, "sent nothing for 5 seconds", SESSION_END_TIMEOUT))
+        << join.window_title();
+    ASSERT_TRUE(join.press_keys({"F3"}));
+    ASSERT_TRUE(caption_shows(join, "Snake - connected to 127.0.0.1:" + std::to_string(port)))
+        << join.window_title();
+    ASSERT_TRUE(caption_shows(host, "Snake - connected to 127.0.0.1")) << host.window_title();
+    press(join, {"F2"});
+    press(join, {"Up"});
+    press(host, {"Down"});
+    std::this_thread::sleep_for(PLAY_TIME);
+    ASSERT_TRUE(join.send_close_request());
+    ASSERT_TRUE(caption_shows(host, "waiting on port", SESSION_END_TIMEOUT)) << host.window_title();
+    // Both second sessions began from the program's start state and are recorded beside the
+    // first ones: they agree call for call and replay.
+    const std::vector<std::string> a = read_lines(host_record() + ".2");
+    const std::vector<std::string> b = read_lines(join_record() + ".2");
+    ASSERT_GE(a.size(), 3u);
+    ASSERT_GE(b.size(), 3u);
+    const unsigned long end = std::min(line_call(a.back()), line_call(b.back()));
+    EXPECT_GT(end, 60u);
+    EXPECT_EQ(lines_before(a, end), lines_before(b, end));
+    EXPECT_EQ(replay_status(join_record() + ".2"), 1);
+    EXPECT_EQ(replay_status(host_record() + ".2"), 1);
+}
+
 TEST_F(NetworkGame, ClosingTheWindowWhileWaitingForAPlayerEndsTheProgram) {
     ASSERT_NO_FATAL_FAILURE(start_host());
     ASSERT_TRUE(host.send_close_request());
