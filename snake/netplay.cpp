@@ -512,6 +512,11 @@ bool netplay_read_option(int argc, char* argv[], int& i, NetplayOptions& options
         return true;
     }
     if (std::strcmp(arg, "--input-delay") == 0) {
+        if (options.input_delay_given) {
+            fault = {"option given twice: %s", arg};
+            return true;
+        }
+        options.input_delay_given = true;
         if (i + 1 == argc) {
             fault = {"a number N must follow %s", arg};
             return true;
