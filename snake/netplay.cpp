@@ -111,7 +111,7 @@ struct Stats {
     unsigned long clock_waits = 0;
     unsigned long end_waits = 0;      // frames waiting for a screen's end to be confirmed
     std::uint64_t wait_began_ms = 0;  // 0: not waiting
-    unsigned long late_before = 0;
+    unsigned long late_before = 0;    // late_frames at the start of the last frame
 };
 Stats stats;
 
@@ -655,10 +655,13 @@ void netplay_begin_screen(NetScreen on, int players) {
         run_again_from = 0;
     }
     driver.hold = 0;
-    stats.late_before = late_frames;
 }
 
 void netplay_take_input() {
+    if (session_on && screen_on == NetScreen::game && over_at == 0) {
+        stats.late_frames += late_frames - stats.late_before;
+    }
+    stats.late_before = late_frames;
     for (;;) {
         const InputEvent input = poll_input();
         if (input.kind == InputKind::none) {
@@ -689,9 +692,8 @@ void netplay_correct() {
         return;
     }
     net_rollback_correct(driver, link);
-    if (over_at != 0) {
-        driver.hold = over_at;
-    }
+    // A correction may have moved the screen's end, or taken it away.
+    driver.hold = over_at;
     feed_recorder();
 }
 
@@ -745,9 +747,7 @@ bool netplay_call_may_run() {
 void netplay_run_call() {
     net_rollback_advance(driver, link);
     ++stats.calls;
-    if (over_at != 0) {
-        driver.hold = over_at;
-    }
+    driver.hold = over_at;
     send_due();
 }
 
@@ -773,9 +773,6 @@ bool netplay_screen_over(int& players) {
     players = chosen_players;
     if (driver.next > over_at + 1) {
         run_again_from = over_at + 1;
-    }
-    if (screen_on == NetScreen::game) {
-        stats.late_frames += late_frames - stats.late_before;
     }
     return true;
 }
