@@ -254,8 +254,10 @@ void report_stats() {
             link.delay, stats.calls, stats.late_frames, stats.long_waits, stats.longest_wait_ms,
             stats.clock_waits, static_cast<double>(driver.rollbacks) * 1000.0 / ms_1,
             driver.longest, c.bytes_sent * 1000 / ms_1, c.bytes_received * 1000 / ms_1);
-    fprintf(stderr, "snake: network game: %lu frames waiting for a game's end to be confirmed\n",
-            stats.end_waits);
+    fprintf(
+        stderr,
+        "snake: network game outside play: %lu frames waiting for a game's end to be confirmed\n",
+        stats.end_waits);
 }
 
 void session_window_closed(unsigned long) {
