@@ -48,7 +48,8 @@ static_assert(NET_SAVE_SLOTS <= GAME_STATE_SLOTS,
 constexpr std::uint64_t FRAME_MS = 1000 / FRAMES_PER_SECOND;
 constexpr int RECEIVE_PER_FRAME_LIMIT = 256;  // datagrams read in one step, the rest next frame
 constexpr int HANDSHAKE_SLICE_MS = 20;
-constexpr int CLOCK_WAIT_GAP_CALLS = 8;  // the side ahead waits a frame at most this often
+constexpr int CLOCK_WAIT_GAP_CALLS = 20;  // the side ahead waits a frame at most this often
+constexpr int CLOCK_AHEAD_CALLS = 2;      // ahead by more than this: the side ahead waits a frame
 constexpr int RECORD_NUMBER_LIMIT = 1000;
 constexpr int PATH_LIMIT = 4096;
 constexpr std::uint64_t WAIT_SHOWN_AFTER_MS = 250;
@@ -249,7 +250,7 @@ void report_stats() {
     fprintf(stderr,
             "snake: network game: delay %d calls, %lu calls, %lu frames late, %lu waits longer "
             "than a frame, longest wait %" PRIu64
-            " ms, %lu clock waits, %.2f rollbacks/s, "
+            " ms, %lu clock waits, %.2f rollbacks a second, "
             "longest rollback %lu calls, %" PRIu64 " B/s sent, %" PRIu64 " B/s received\n",
             link.delay, stats.calls, stats.late_frames, stats.long_waits, stats.longest_wait_ms,
             stats.clock_waits, static_cast<double>(driver.rollbacks) * 1000.0 / ms_1,
@@ -734,7 +735,8 @@ bool netplay_call_may_run() {
         return false;
     }
     // The side ahead of the other's clock waits a frame now and then.
-    if (++calls_since_clock_wait > CLOCK_WAIT_GAP_CALLS && net_link_calls_ahead(link) > 1) {
+    if (++calls_since_clock_wait > CLOCK_WAIT_GAP_CALLS &&
+        net_link_calls_ahead(link) > CLOCK_AHEAD_CALLS) {
         calls_since_clock_wait = 0;
         ++stats.clock_waits;
         return false;
