@@ -85,9 +85,31 @@ void start_sdl(int scale, bool fullscreen) {
     init_screen();
 }
 
+// A frame of a network game on the screen set up (the title, or a game): the network step
+// (this side's input, the other side's keys, the rollback and the calls run again, a pause
+// due), then the call it lets run, if any, the picture and the sound. True when the screen is
+// over; then the title screen's choice is in players (0: none).
+bool play_network_frame(int& players) {
+    netplay_take_input();
+    netplay_exchange();
+    netplay_correct();
+    if (netplay_pause_due()) {
+        netplay_pause_begins();
+        serve_pause();
+    }
+    if (netplay_call_may_run()) {
+        netplay_run_call();
+    }
+    netplay_exchange();
+    drawScreen(screen);
+    netplay_sound();
+    return netplay_screen_over(players);
+}
+
 // Plays one game for players 1 or 2, frame after frame until it ends, on game_level.
 void playSnake(int players) {
     start_game(players);
+    netplay_begin_screen(NetScreen::game, players);
     bool ended = false;
     while (!ended) {
         wait_for_next_frame();
@@ -116,6 +138,10 @@ void take_frame_input() {
 }
 
 bool play_frame(int players) {
+    if (netplay_in_session()) {
+        int chosen = 0;
+        return play_network_frame(chosen);
+    }
     take_frame_input();
     const bool ended = play_frame_rules(players);
     drawScreen(screen);
@@ -128,9 +154,24 @@ bool play_frame(int players) {
     return ended;
 }
 
-int title_screen() {
-    show_title_caption();
-    setupLevel(player, TITLE_LEVEL);
+int title_call_choice() {
+    if (character_available(QUEUE_OTHER) != 0) {
+        const KeyAction action = key_action(QUEUE_OTHER, get_character(QUEUE_OTHER));
+        if (action == KeyAction::one_player) {
+            return 1;
+        }
+        if (action == KeyAction::two_players) {
+            return 2;
+        }
+    }
+    return 0;
+}
+
+namespace {
+
+// The title screen of a local game until F1 or F2; 0 when a joining side's session began again
+// meanwhile (the rejoin key).
+int local_title_screen() {
     for (const TitleLine& line : TITLE_LINES) {
         print_string(line.text, line.x, line.y);
     }
@@ -139,13 +180,54 @@ int title_screen() {
         wait_for_next_frame();
         drawScreen(screen);
         take_frame_input();
-        if (character_available(QUEUE_OTHER) != 0) {
-            const KeyAction action = key_action(QUEUE_OTHER, get_character(QUEUE_OTHER));
-            if (action == KeyAction::one_player) {
-                players = 1;
-            } else if (action == KeyAction::two_players) {
-                players = 2;
-            }
+        if (netplay_rejoin_step()) {
+            return 0;
+        }
+        players = title_call_choice();
+    }
+    return players;
+}
+
+// The host's title screen while it waits for a player, who alone can start a game; 0 once a
+// session has begun.
+int waiting_host_screen() {
+    for (;;) {
+        wait_for_next_frame();
+        drawScreen(screen);
+        netplay_take_input();
+        if (netplay_listen_step()) {
+            return 0;
+        }
+    }
+}
+
+// The title screen of a network session until F1 or F2 from either side acts; 0 when the
+// session ended.
+int network_title_screen() {
+    for (const TitleLine& line : TITLE_LINES) {
+        print_string(line.text, line.x, line.y);
+    }
+    netplay_begin_screen(NetScreen::title, 0);
+    int players = 0;
+    do {
+        wait_for_next_frame();
+    } while (!play_network_frame(players));
+    return players;
+}
+
+}  // namespace
+
+int title_screen() {
+    int players = 0;
+    while (players == 0) {
+        show_title_caption();
+        setupLevel(player, TITLE_LEVEL);
+        if (netplay_in_session()) {
+            players = network_title_screen();
+        } else if (netplay_host_waiting()) {
+            players = waiting_host_screen();
+        } else {
+            players = local_title_screen();
         }
     }
     game_level = 0;
@@ -215,26 +297,20 @@ int game_main(int argc, char* argv[]) {
     if (options.print_keys) {
         return write_answer("snake", "--print-keys", key_file_text(key_bindings()).c_str());
     }
-    // Records are opened and checked before SDL starts, so a refused one opens no window.
-    // A network game's record begins with its session.
-    const bool network = network_game(options);
-    if (network && options.record_path != nullptr && !record_can_begin(options.record_path)) {
+    // Records are opened and checked before SDL starts, so a refused one opens no window; a
+    // network game's is opened before it listens or connects.
+    if (options.record_path != nullptr && !begin_recording(options.record_path)) {
         return 2;
     }
     if (options.net.host) {
-        if (const int status = netplay_host(options.net.host_port, options.record_path);
-            status >= 0) {
+        if (const int status = netplay_host(options.net, options.record_path); status >= 0) {
             return status;
         }
     }
     if (options.net.join_address != nullptr) {
-        if (const int status = netplay_join(options.net.join_address, options.record_path);
-            status >= 0) {
+        if (const int status = netplay_join(options.net, options.record_path); status >= 0) {
             return status;
         }
-    }
-    if (!network && options.record_path != nullptr && !begin_recording(options.record_path)) {
-        return 2;
     }
     if (options.replay_path != nullptr && !begin_replay(options.replay_path)) {
         return 2;

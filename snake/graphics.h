@@ -29,6 +29,10 @@ void take_frame_input();
 // game has ended in it.
 bool play_frame(int players);
 
+// The title screen's rules of a call: takes one key of the function-key queue; the player count
+// F1 or F2 chose, or 0.
+int title_call_choice();
+
 // Shows the title screen until F1 or F2 is taken; returns the player count, 1 or 2.
 int title_screen();
 

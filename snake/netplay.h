@@ -1,5 +1,5 @@
-// Network play in the game: the session as the source of keys, its part of the caption and its
-// messages.
+// Network play in the game: the UDP session with rollback, the steps of a network frame that the
+// frame loop calls, its part of the caption and its messages.
 #pragma once
 
 // What the command line asks of network play.
@@ -7,6 +7,8 @@ struct NetplayOptions {
     bool host = false;
     int host_port = 0;  // with host: the port to listen on
     const char* join_address = nullptr;
+    int input_delay = 2;  // calls between a key of this side and the call it acts at, 0..10
+    bool input_delay_given = false;
 };
 
 // A command line's network option that cannot be used: the message, with one %s for the
@@ -16,19 +18,76 @@ struct OptionFault {
     const char* argument = nullptr;
 };
 
-// Reads argv[i] into options when it is a network option (--host [PORT], --join HOST[:PORT]),
-// with the value that follows it, leaving i on the last argument it took; false when argv[i] is
-// none. An option that cannot be used is described in fault.
+// Reads argv[i] into options when it is a network option (--host [PORT], --join HOST[:PORT],
+// --input-delay N), with the value that follows it, leaving i on the last argument it took;
+// false when argv[i] is none. An option that cannot be used is described in fault.
 bool netplay_read_option(int argc, char* argv[], int& i, NetplayOptions& options,
                          OptionFault& fault);
 
-// Starts hosting on port: listens and installs the session as the key source, which drops every
-// key until a player has joined. With record_path, the record begins when the session does.
-// Returns -1 to go on, or the exit status after saying why on standard error.
-int netplay_host(int port, const char* record_path);
+// Starts hosting on port: opens the UDP socket and waits for a player from the title screen.
+// With record_path, each session is recorded (record_path itself, which the caller has
+// created, then record_path.2, .3, ...). Returns -1 to go on, or the exit status after saying
+// why on standard error.
+int netplay_host(const NetplayOptions& options, const char* record_path);
 
 // Joins the host at address ("HOST", "HOST:PORT", "[ADDR]:PORT") and waits for the handshake,
-// before any window opens; installs the session as the key source. With record_path, the record
-// begins with the session. Returns -1 to go on, or the exit status after saying why: 2 for a host
-// of another version (both versions are printed), 1 when no session could be made.
-int netplay_join(const char* address, const char* record_path);
+// before any window opens. With record_path (created by the caller) the session is recorded.
+// Returns -1 to go on, or the exit status after saying why: 2 for a host of another version
+// (both versions are printed), 1 when no session could be made.
+int netplay_join(const NetplayOptions& options, const char* record_path);
+
+// The joining side's local title screen after a session, each frame: once the rejoin key (F3)
+// was pressed, runs the handshake towards the same host. True when a session has begun: the
+// game is back at the program's start state and the title screen is set up again.
+bool netplay_rejoin_step();
+
+// True while a network session plays: the frame loop runs network frames.
+bool netplay_in_session();
+
+// True while this program hosts and waits for a player (the title screen shows so).
+bool netplay_host_waiting();
+
+// The waiting host's frame step: the datagrams of players that try to join answered. True when
+// a session has begun: the game is back at the program's start state and the title screen is
+// set up again.
+bool netplay_listen_step();
+
+// The screens a network session runs calls on.
+enum class NetScreen : unsigned char { title, game };
+
+// A screen of the session begins, set up from the state its last call left (the title screen,
+// or a game for players just started): the calls already run past the end of the screen before
+// run again on it.
+void netplay_begin_screen(NetScreen on, int players);
+
+// The steps of a network frame, in the order the frame loop calls them.
+// Reads the pending input events: program keys act, this side's game keys are scheduled for a
+// later call (the other player's keys and every key neither side may send are dropped), a
+// window close ends the program, its record closed at the last confirmed call.
+void netplay_take_input();
+// Takes the other side's datagrams in, answers what must be answered, notices the deadlines
+// and sends what is due; a session that ended is ended here, saying why.
+void netplay_exchange();
+// Brings the calls already run in line with the other side's keys that came: restores the
+// state of the first call that ran on a wrong prediction and runs every call since again (no
+// input, no recorder, no sound of a sound already made). Feeds the recorder the calls now
+// confirmed.
+void netplay_correct();
+// True when the next call holds a pause of both games and may run now: the frame loop serves
+// the pause before it.
+bool netplay_pause_due();
+// True when the next call may run now: the session runs, the call lies in the prediction
+// window, this side does not run ahead of the other's clock and the screen has not ended.
+// Otherwise the frame is a wait, counted.
+bool netplay_call_may_run();
+// Runs the next call.
+void netplay_run_call();
+// Sounds what the frame's runs produced for the first time (the sounds of a screen's end once
+// it is confirmed).
+void netplay_sound();
+// True when the screen is over: the session ended, or the call that ended the screen is
+// confirmed. Then the players chosen on the title screen (0: none) are in players.
+bool netplay_screen_over(int& players);
+
+// The pause of a network game, served by the frame loop before netplay_pause_due's call.
+void netplay_pause_begins();

@@ -1,10 +1,11 @@
 // Network play connections.
 #include "net_socket.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <ifaddrs.h>
 #include <netdb.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/types.h>
@@ -17,20 +18,20 @@
 
 namespace {
 
-// Makes fd non-blocking, closed on exec, with TCP_NODELAY when it is a TCP stream.
-bool prepare_socket(int fd, bool stream) {
+// Makes fd non-blocking and closed on exec.
+bool prepare_socket(int fd) {
     const int flags = fcntl(fd, F_GETFL);
     if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0 ||
         fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) {
         return false;
     }
-    const int on = 1;
-    return !stream || setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0;
+    return true;
 }
 
-// Opens a listening socket for one address family; -1 with errno set on failure.
-int listen_on(int family, int port) {
-    const int fd = socket(family, SOCK_STREAM, 0);
+// Opens a UDP socket for one address family bound to port of every local address; -1 with
+// errno set on failure.
+int bind_on(int family, int port) {
+    const int fd = socket(family, SOCK_DGRAM, 0);
     if (fd < 0) {
         return -1;
     }
@@ -54,60 +55,13 @@ int listen_on(int family, int port) {
         a->sin_port = htons(static_cast<std::uint16_t>(port));
         size = sizeof *a;
     }
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(fd, 1) != 0 ||
-        !prepare_socket(fd, false)) {
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 || !prepare_socket(fd)) {
         const int saved = errno;
         close(fd);
         errno = saved;
         return -1;
     }
     return fd;
-}
-
-// Starts a non-blocking connect to one address and waits for it at most until deadline.
-// Returns the connected socket or -1, leaving the reason in why.
-int connect_one(const addrinfo& a, std::uint64_t deadline, char (&why)[NET_WHY_LIMIT]) {
-    const int fd = socket(a.ai_family, a.ai_socktype, a.ai_protocol);
-    if (fd < 0 || !prepare_socket(fd, true)) {
-        snprintf(why, sizeof why, "%s", std::strerror(errno));
-        if (fd >= 0) {
-            close(fd);
-        }
-        return -1;
-    }
-    if (connect(fd, a.ai_addr, a.ai_addrlen) != 0 && errno != EINPROGRESS) {
-        snprintf(why, sizeof why, "%s", std::strerror(errno));
-        close(fd);
-        return -1;
-    }
-    for (;;) {
-        const std::uint64_t now = net_now_ms();
-        if (now >= deadline) {
-            snprintf(why, sizeof why, "no answer within %d seconds", NET_CONNECT_TIMEOUT_MS / 1000);
-            close(fd);
-            return -1;
-        }
-        pollfd p{fd, POLLOUT, 0};
-        const int ready = poll(&p, 1, static_cast<int>(deadline - now));
-        if (ready < 0 && errno != EINTR) {
-            break;
-        }
-        if (ready > 0) {
-            int error = 0;
-            socklen_t size = sizeof error;
-            if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0) {
-                error = errno;
-            }
-            if (error == 0) {
-                return fd;
-            }
-            errno = error;
-            break;
-        }
-    }
-    snprintf(why, sizeof why, "%s", std::strerror(errno));
-    close(fd);
-    return -1;
 }
 
 }  // namespace
@@ -117,17 +71,6 @@ std::uint64_t net_now_ms() {
     clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<std::uint64_t>(t.tv_sec) * 1000U +
            static_cast<std::uint64_t>(t.tv_nsec) / 1000000U;
-}
-
-int net_listen(int port, char (&why)[NET_WHY_LIMIT]) {
-    int fd = listen_on(AF_INET6, port);
-    if (fd < 0 && (errno == EAFNOSUPPORT || errno == EADDRNOTAVAIL)) {
-        fd = listen_on(AF_INET, port);
-    }
-    if (fd < 0) {
-        snprintf(why, sizeof why, "cannot listen on port %d: %s", port, std::strerror(errno));
-    }
-    return fd;
 }
 
 int net_bound_port(int fd) {
@@ -140,57 +83,6 @@ int net_bound_port(int fd) {
         return ntohs(reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port);
     }
     return ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
-}
-
-int net_accept(int fd) {
-    const int player = accept(fd, nullptr, nullptr);
-    if (player < 0) {
-        return -1;
-    }
-    if (!prepare_socket(player, true)) {
-        close(player);
-        return -1;
-    }
-    return player;
-}
-
-void net_peer_name(int fd, char (&name)[NET_WHY_LIMIT]) {
-    sockaddr_storage address{};
-    socklen_t size = sizeof address;
-    char host[NI_MAXHOST];
-    if (getpeername(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0 ||
-        getnameinfo(reinterpret_cast<sockaddr*>(&address), size, host, sizeof host, nullptr, 0,
-                    NI_NUMERICHOST) != 0) {
-        snprintf(name, sizeof name, "the other player");
-        return;
-    }
-    // An IPv4 player on the IPv6 socket shows as ::ffff:a.b.c.d; the plain form reads better.
-    const char* shown = std::strncmp(host, "::ffff:", 7) == 0 && std::strchr(host, '.') != nullptr
-                            ? host + 7
-                            : host;
-    snprintf(name, sizeof name, "%.200s", shown);
-}
-
-int net_connect(const char* host, int port, char (&why)[NET_WHY_LIMIT]) {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV | AI_ADDRCONFIG;
-    char service[8];
-    snprintf(service, sizeof service, "%d", port);
-    addrinfo* found = nullptr;
-    if (const int status = getaddrinfo(host, service, &hints, &found); status != 0) {
-        snprintf(why, sizeof why, "%s", gai_strerror(status));
-        return -1;
-    }
-    const std::uint64_t deadline = net_now_ms() + NET_CONNECT_TIMEOUT_MS;
-    int fd = -1;
-    snprintf(why, sizeof why, "no address");
-    for (const addrinfo* a = found; a != nullptr && fd < 0; a = a->ai_next) {
-        fd = connect_one(*a, deadline, why);
-    }
-    freeaddrinfo(found);
-    return fd;
 }
 
 bool net_parse_port(const char* text, bool zero_allowed, int& port) {
@@ -244,25 +136,6 @@ bool net_split_address(const char* text, char (&host)[NET_WHY_LIMIT], int& port)
     return true;
 }
 
-long net_send_some(int fd, const char* data, std::size_t length) {
-    const ssize_t sent = send(fd, data, length, MSG_NOSIGNAL);
-    if (sent >= 0) {
-        return sent;
-    }
-    return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 0 : -1;
-}
-
-long net_receive_some(int fd, char* data, std::size_t capacity) {
-    const ssize_t got = recv(fd, data, capacity, 0);
-    if (got > 0) {
-        return got;
-    }
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
-        return 0;
-    }
-    return -1;
-}
-
 void net_wait_readable(int fd, int timeout_ms) {
     pollfd p{fd, POLLIN, 0};
     poll(&p, fd >= 0 ? 1 : 0, timeout_ms);
@@ -273,4 +146,144 @@ void net_close(int& fd) {
         close(fd);
         fd = -1;
     }
+}
+
+namespace {
+
+// The address of a sockaddr as bytes, with the IPv6 flow label cleared so that two datagrams
+// of one peer always compare alike.
+void to_address(const sockaddr_storage& from, socklen_t size, NetAddress& address) {
+    address = NetAddress{};
+    const std::size_t n = size < sizeof address.bytes ? size : sizeof address.bytes;
+    std::memcpy(address.bytes, &from, n);
+    address.length = static_cast<std::uint8_t>(n);
+    if (from.ss_family == AF_INET6 && n >= sizeof(sockaddr_in6)) {
+        reinterpret_cast<sockaddr_in6*>(address.bytes)->sin6_flowinfo = 0;
+    }
+}
+
+}  // namespace
+
+int net_udp_open(int port, char (&why)[NET_WHY_LIMIT]) {
+    int fd = bind_on(AF_INET6, port);
+    if (fd < 0 && (errno == EAFNOSUPPORT || errno == EADDRNOTAVAIL)) {
+        fd = bind_on(AF_INET, port);
+    }
+    if (fd < 0) {
+        snprintf(why, sizeof why, "cannot open UDP port %d: %s", port, std::strerror(errno));
+    }
+    return fd;
+}
+
+int net_udp_open_to(const char* host, int port, NetAddress& address, char (&why)[NET_WHY_LIMIT]) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_DGRAM;
+    char service[8];
+    snprintf(service, sizeof service, "%d", port);
+    addrinfo* found = nullptr;
+    const int error = getaddrinfo(host, service, &hints, &found);
+    if (error != 0) {
+        snprintf(why, sizeof why, "%s: %s", host, gai_strerror(error));
+        return -1;
+    }
+    int fd = -1;
+    for (const addrinfo* a = found; a != nullptr && fd < 0; a = a->ai_next) {
+        fd = socket(a->ai_family, a->ai_socktype, a->ai_protocol);
+        if (fd >= 0 && !prepare_socket(fd)) {
+            close(fd);
+            fd = -1;
+        }
+        if (fd >= 0) {
+            sockaddr_storage s{};
+            std::memcpy(&s, a->ai_addr, a->ai_addrlen);
+            to_address(s, a->ai_addrlen, address);
+        }
+    }
+    if (fd < 0) {
+        snprintf(why, sizeof why, "%s: %s", host, std::strerror(errno));
+    }
+    freeaddrinfo(found);
+    return fd;
+}
+
+bool net_udp_send(int fd, const char* bytes, std::size_t length, const NetAddress& to) {
+    const ssize_t n =
+        sendto(fd, bytes, length, 0, reinterpret_cast<const sockaddr*>(to.bytes), to.length);
+    return n == static_cast<ssize_t>(length) ||
+           (n < 0 &&
+            (errno == EAGAIN || errno == EWOULDBLOCK || errno == ENOBUFS || errno == EINTR));
+}
+
+long net_udp_receive(int fd, char* bytes, std::size_t capacity, NetAddress& from) {
+    for (;;) {
+        sockaddr_storage s{};
+        socklen_t size = sizeof s;
+        const ssize_t n =
+            recvfrom(fd, bytes, capacity, MSG_TRUNC, reinterpret_cast<sockaddr*>(&s), &size);
+        if (n < 0) {
+            // A refused earlier datagram (ICMP) shows up here: it is no datagram, go on.
+            if (errno == ECONNREFUSED || errno == EINTR) {
+                continue;
+            }
+            return 0;
+        }
+        to_address(s, size, from);
+        // A datagram longer than capacity is cut; a length past it tells the parser so.
+        return n > static_cast<ssize_t>(capacity) ? static_cast<long>(capacity) + 1 : n;
+    }
+}
+
+void net_random_key(std::uint64_t (&key)[2]) {
+    key[0] = 0;
+    key[1] = 0;
+    const int fd = open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        const ssize_t n = read(fd, key, sizeof key);
+        close(fd);
+        if (n == static_cast<ssize_t>(sizeof key)) {
+            return;
+        }
+    }
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    key[0] = static_cast<std::uint64_t>(t.tv_nsec) ^ static_cast<std::uint64_t>(getpid()) << 32;
+    key[1] = static_cast<std::uint64_t>(t.tv_sec) * 6364136223846793005ULL + net_now_ms();
+}
+
+void net_address_text(const NetAddress& address, char (&text)[NET_WHY_LIMIT]) {
+    char host[NI_MAXHOST] = "?";
+    char port[NI_MAXSERV] = "?";
+    getnameinfo(reinterpret_cast<const sockaddr*>(address.bytes), address.length, host, sizeof host,
+                port, sizeof port, NI_NUMERICHOST | NI_NUMERICSERV);
+    snprintf(text, sizeof text, "%s port %s", host, port);
+}
+
+int net_local_addresses(char (*out)[NET_WHY_LIMIT], int count) {
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) {
+        return 0;
+    }
+    int n = 0;
+    for (const ifaddrs* a = list; a != nullptr && n < count; a = a->ifa_next) {
+        if (a->ifa_addr == nullptr) {
+            continue;
+        }
+        if (a->ifa_addr->sa_family == AF_INET) {
+            const auto* v4 = reinterpret_cast<const sockaddr_in*>(a->ifa_addr);
+            const std::uint32_t host = ntohl(v4->sin_addr.s_addr);
+            const bool loopback = (host >> 24) == 127;
+            const bool link_local = (host >> 16) == 0xA9FE;  // 169.254/16
+            if (!loopback && !link_local) {
+                inet_ntop(AF_INET, &v4->sin_addr, out[n++], NET_WHY_LIMIT);
+            }
+        } else if (a->ifa_addr->sa_family == AF_INET6) {
+            const auto* v6 = reinterpret_cast<const sockaddr_in6*>(a->ifa_addr);
+            if (!IN6_IS_ADDR_LOOPBACK(&v6->sin6_addr) && !IN6_IS_ADDR_LINKLOCAL(&v6->sin6_addr)) {
+                inet_ntop(AF_INET6, &v6->sin6_addr, out[n++], NET_WHY_LIMIT);
+            }
+        }
+    }
+    freeifaddrs(list);
+    return n;
 }

@@ -1,33 +1,20 @@
-// Network play connections: TCP over plain POSIX sockets, names and addresses through
-// getaddrinfo (IPv4 and IPv6), every socket non-blocking with TCP_NODELAY.
+// Network play sockets: UDP over plain POSIX sockets, names and addresses through getaddrinfo
+// (IPv4 and IPv6), every socket non-blocking.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "net_address.h"
+
 inline constexpr int NET_DEFAULT_PORT = 7650;
-inline constexpr int NET_CONNECT_TIMEOUT_MS = 5000;
 inline constexpr int NET_WHY_LIMIT = 256;
 
 // Milliseconds of a monotonic clock.
 std::uint64_t net_now_ms();
 
-// Opens a socket that listens for one player on port (0: the system picks one) of every local
-// address, IPv6 and IPv4 alike where the system allows. Returns it, or -1 with why filled in.
-int net_listen(int port, char (&why)[NET_WHY_LIMIT]);
-
 // The port that socket fd is bound to, or -1.
 int net_bound_port(int fd);
-
-// Takes one waiting connection from listening socket fd: its socket, or -1 when none waits.
-int net_accept(int fd);
-
-// Writes the numeric address of the other end of connected socket fd into name.
-void net_peer_name(int fd, char (&name)[NET_WHY_LIMIT]);
-
-// Connects to host (a name or an address) on port, trying each address the name has, in at most
-// NET_CONNECT_TIMEOUT_MS for them all. Returns the socket, or -1 with why filled in.
-int net_connect(const char* host, int port, char (&why)[NET_WHY_LIMIT]);
 
 // Splits "HOST", "HOST:PORT", "[ADDR]" or "[ADDR]:PORT" (an IPv6 address in brackets; a bare
 // IPv6 address, with more than one colon, takes the default port) into host and port. False if
@@ -37,16 +24,34 @@ bool net_split_address(const char* text, char (&host)[NET_WHY_LIMIT], int& port)
 // Reads a port number 1..65535 (0 too when zero_allowed) from text; false if it is not one.
 bool net_parse_port(const char* text, bool zero_allowed, int& port);
 
-// Sends what it can of data without waiting: the number of bytes sent (0 when the socket takes
-// none now), or -1 when the connection is broken.
-long net_send_some(int fd, const char* data, std::size_t length);
-
-// Reads what is waiting, at most capacity bytes, without waiting: the number of bytes, 0 when
-// nothing waits, or -1 when the other side closed the connection or it broke.
-long net_receive_some(int fd, char* data, std::size_t capacity);
-
 // Waits at most timeout_ms for fd to become readable.
 void net_wait_readable(int fd, int timeout_ms);
 
 // Closes fd if it is open and sets it to -1.
 void net_close(int& fd);
+
+// Opens a UDP socket bound to port (0: the system picks one) of every local address, IPv6 and
+// IPv4 alike where the system allows. Returns it, or -1 with why filled in.
+int net_udp_open(int port, char (&why)[NET_WHY_LIMIT]);
+
+// Resolves host (a name or an address) on port into address and opens a UDP socket of its
+// family. Returns it, or -1 with why filled in.
+int net_udp_open_to(const char* host, int port, NetAddress& address, char (&why)[NET_WHY_LIMIT]);
+
+// Sends one datagram to address without waiting. False only when the system refused it for a
+// reason other than a full buffer (a datagram dropped on the way is never known).
+bool net_udp_send(int fd, const char* bytes, std::size_t length, const NetAddress& to);
+
+// Takes one waiting datagram into bytes, filling from: its length (capacity + 1 when it was
+// longer than capacity and cut), or 0 when none waits.
+long net_udp_receive(int fd, char* bytes, std::size_t capacity, NetAddress& from);
+
+// Fills key with random words from the system.
+void net_random_key(std::uint64_t (&key)[2]);
+
+// Writes this machine's addresses as numeric text into the first rows of out, at most count of
+// them, leaving out the loopback and link-local ones; returns how many it wrote.
+int net_local_addresses(char (*out)[NET_WHY_LIMIT], int count);
+
+// Writes address as numeric text ("ADDRESS port PORT") into text.
+void net_address_text(const NetAddress& address, char (&text)[NET_WHY_LIMIT]);

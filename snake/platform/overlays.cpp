@@ -4,11 +4,13 @@
 #include <cstring>
 
 #include "help_screen.h"
+#include "net_screens.h"
 #include "render.h"
 #include "signs.h"
 #include "tiles.h"
 
 void draw_overlays(SDL_Surface* surface) {
+    draw_net_screen(surface);
     if (help_shown()) {
         draw_help(surface);
     }

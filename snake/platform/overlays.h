@@ -5,8 +5,9 @@
 
 #include <SDL.h>
 
-// The overlay step of every frame drawn, after the map is painted and before the flip: the help
-// while it is shown, then the sign of the status rows while it lasts. With neither up it draws
+// The overlay step of every frame drawn, after the map is painted and before the flip: network
+// play's lines (net_screens.h), the help while it is shown, then the sign of the status rows
+// while it lasts. With neither up it draws
 // nothing, and the picture is the map's alone.
 void draw_overlays(SDL_Surface* surface);
 

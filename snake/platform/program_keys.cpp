@@ -9,7 +9,16 @@
 #include "sound.h"
 #include "window.h"
 
+bool rejoin_offered = false;
+void (*rejoin_action)() = nullptr;
+
 namespace {
+
+void press_rejoin_key() {
+    if (rejoin_action != nullptr) {
+        rejoin_action();
+    }
+}
 
 // M and F11, each with its sign in the status rows, for a window manager that shows nothing.
 void toggle_sound_with_sign() {
@@ -23,7 +32,7 @@ void toggle_fullscreen_with_sign() {
 }
 
 // Every key that belongs to the program rather than to the game. A key added here is taken out
-// of the queues and out of records everywhere at once.
+// of the queues and out of records everywhere at once (an offered one only while offered).
 constexpr ProgramKey PROGRAM_KEYS[] = {
     {KEY_P, 0, press_pause_key, false},
     {KEY_PAUSE, 0, press_pause_key, false},
@@ -34,13 +43,15 @@ constexpr ProgramKey PROGRAM_KEYS[] = {
     // close it.
     {KEY_H, 0, press_help_key, false},
     {KEY_F12, 0, press_help_key, false},
+    {REJOIN_KEY, 0, press_rejoin_key, true, &rejoin_offered},
 };
 
 }  // namespace
 
 const ProgramKey* program_key_for(int key, int mod) {
     for (const ProgramKey& row : PROGRAM_KEYS) {
-        if (row.key == key && (row.modifiers == 0 || (mod & row.modifiers) != 0)) {
+        if (row.key == key && (row.modifiers == 0 || (mod & row.modifiers) != 0) &&
+            (row.offered == nullptr || *row.offered)) {
             return &row;
         }
     }
@@ -57,5 +68,11 @@ bool take_program_key(const SDL_keysym& keysym) {
 }
 
 bool key_taken_by_program(int key) {
-    return program_key_for(key, 0) != nullptr;
+    // Offered or not: a key file never binds a key the program may take.
+    for (const ProgramKey& row : PROGRAM_KEYS) {
+        if (row.key == key && row.modifiers == 0) {
+            return true;
+        }
+    }
+    return false;
 }

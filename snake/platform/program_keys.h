@@ -14,7 +14,18 @@ struct ProgramKey {
     int modifiers;
     void (*act)();
     bool act_while_waiting;
+    // Null for a key the program always takes; else the key is the program's only while
+    // *offered holds, and the game's (as an unbound key) otherwise. No key file takes it either
+    // way.
+    const bool* offered = nullptr;
 };
+
+// The key that joins the last host again, after a joining side's session ended (F3).
+inline constexpr int REJOIN_KEY = KEY_F3;
+// True while the rejoin key is offered; the network session sets it.
+extern bool rejoin_offered;
+// What the rejoin key does while it is offered; the network session sets it.
+extern void (*rejoin_action)();
 
 // The row of the program-key table that a key-down of key with modifier state mod matches, or
 // null when the key belongs to the game.

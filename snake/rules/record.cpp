@@ -75,6 +75,7 @@ void format_record_line(LineKind kind, std::initializer_list<FieldValue> values,
 // --- Recording -----------------------------------------------------------------------------
 
 record_sink sink{};
+bool recorder_on = false;       // from start_recorder to stop_recorder
 unsigned long record_base = 0;  // process_event_calls when recording began
 int recorded_keys = 0;
 
@@ -98,15 +99,20 @@ unsigned long recorded_call(unsigned long call) {
     return n;
 }
 
-// Marks every RECORD_MARK_CALLS calls with the state digest at the start of the call, so that a
-// record cut short still shows how far it went and a replay can tell where it went out of step.
-int record_call_started(unsigned long call) {
+// Writes the mark of call when it is due, with digest, the state's at the start of the call.
+void write_mark_if_due(unsigned long call, std::uint64_t digest) {
     const unsigned long n = recorded_call(call);
     if (n != 0 && n % RECORD_MARK_CALLS == 0) {
         char line[LINE_LIMIT];
-        format_record_line(LineKind::call, {{.number = n}, {.digest = game_state_digest()}}, line);
+        format_record_line(LineKind::call, {{.number = n}, {.digest = digest}}, line);
         write_record_line(line);
     }
+}
+
+// Marks every RECORD_MARK_CALLS calls with the state digest at the start of the call, so that a
+// record cut short still shows how far it went and a replay can tell where it went out of step.
+int record_call_started(unsigned long call) {
+    write_mark_if_due(call, game_state_digest());
     return RUN_GOES_ON;
 }
 
@@ -445,11 +451,13 @@ bool start_recorder(const record_sink& to) {
         return false;
     }
     key_observer = &RECORDER;
+    recorder_on = true;
     return true;
 }
 
 void stop_recorder() {
     key_observer = nullptr;
+    recorder_on = false;
 }
 
 void record_leave(unsigned long call) {
@@ -480,4 +488,27 @@ bool load_replay(const char* text, std::size_t length, const char* path) {
     replay_base = process_event_calls;
     key_source = &REPLAY;
     return true;
+}
+
+void record_confirmed_calls_only() {
+    if (key_observer == &RECORDER) {
+        key_observer = nullptr;
+    }
+}
+
+void record_confirmed_call(unsigned long call, std::uint64_t start_digest, const int* keys,
+                           int count) {
+    if (!recorder_on) {
+        return;
+    }
+    write_mark_if_due(call, start_digest);
+    for (int k = 0; k < count && recorder_on; ++k) {
+        record_key(call, keys[k]);
+    }
+}
+
+void record_network_close(unsigned long call) {
+    if (recorder_on) {
+        record_close(call);
+    }
 }

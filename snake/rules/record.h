@@ -54,6 +54,20 @@ void stop_recorder();
 // Appends the leave line of a network game that ended in call, and stops the recording.
 void record_leave(unsigned long call);
 
+// A network game's record: the recorder is fed confirmed calls only, not every call the game
+// runs (a call may run again after a correction). Stops watching the calls and keys the game
+// takes in; what it is fed below is written instead.
+void record_confirmed_calls_only();
+
+// Appends confirmed call: its mark when one is due, with start_digest, the digest of the state
+// at the call's start, and its keys (count of them, in order). Nothing while no record is made.
+void record_confirmed_call(unsigned long call, std::uint64_t start_digest, const int* keys,
+                           int count);
+
+// Appends the close line of a network game whose window was closed in call, and stops the
+// recording. Nothing while no record is made.
+void record_network_close(unsigned long call);
+
 // Checks the record of length bytes at text, read from path (which the messages name), and
 // installs it as the key source in place of the real keys: at its close the program ends with
 // status 1, as the recorded run did. On a record that cannot be played says why on standard

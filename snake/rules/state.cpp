@@ -118,6 +118,8 @@ state_copy copy_of_state() {
 // Taken before main, when every entry still holds the value it is initialised with.
 const state_copy start_state = copy_of_state();
 state_copy saved_state;
+state_copy slot_states[GAME_STATE_SLOTS];
+state_copy digest_scratch;
 
 }  // namespace
 
@@ -145,4 +147,20 @@ void save_game_state() {
 
 void restore_game_state() {
     copy_state_from(saved_state);
+}
+
+void save_game_state_to(int slot) {
+    copy_state_into(slot_states[slot]);
+}
+
+void restore_game_state_from(int slot) {
+    copy_state_from(slot_states[slot]);
+}
+
+std::uint64_t saved_game_state_digest(int slot) {
+    copy_state_into(digest_scratch);
+    copy_state_from(slot_states[slot]);
+    const std::uint64_t digest = game_state_digest();
+    copy_state_from(digest_scratch);
+    return digest;
 }

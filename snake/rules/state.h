@@ -16,3 +16,15 @@ void restore_start_state();
 // Keeps a copy of every entry of the state list, and puts the kept copy back.
 void save_game_state();
 void restore_game_state();
+
+// A fixed ring of saved states for a network game's rollback, allocated once with the program.
+inline constexpr int GAME_STATE_SLOTS = 20;
+
+// Keeps a copy of every entry of the state list in slot (0 .. GAME_STATE_SLOTS - 1), and puts
+// the copy in slot back.
+void save_game_state_to(int slot);
+void restore_game_state_from(int slot);
+
+// The digest of the state kept in slot, as game_state_digest would give it once restored; the
+// present state is left as it is.
+std::uint64_t saved_game_state_digest(int slot);

@@ -1,7 +1,8 @@
 // Network play end to end: two real games, each in an X server of its own, one hosting and one
-// joining over the loopback interface, driven by real key presses; their records compared and
-// replayed offline; and the ways a session ends: the other program killed, its window closed,
-// silence, no host, another version, a hostile peer, games that go out of step.
+// joining over UDP on the loopback interface, driven by real key presses; their records compared
+// and replayed offline; the host's rematch; and the ways a session ends: the other program
+// killed, its window closed, silence, no host, another version, a hostile peer, games that go
+// out of step.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -20,8 +21,9 @@
 
 #include "case_names.h"
 #include "keys.h"
-#include "net_session.h"
+#include "net_link.h"
 #include "net_test_peer.h"
+#include "screen_picture.h"
 #include "version.h"
 #include "x_session.h"
 
@@ -38,9 +40,9 @@ constexpr milliseconds SESSION_END_TIMEOUT{6000};
 constexpr milliseconds REPLAY_TIMEOUT{60000};
 constexpr milliseconds PLAY_TIME{1500};
 
-// A port on 127.0.0.1 that nothing listens on at the moment.
+// A UDP port on 127.0.0.1 that nothing uses at the moment.
 int free_port() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -126,10 +128,16 @@ class NetworkGame : public ::testing::Test {
     std::string host_record() const { return dir + "/host.record"; }
     std::string join_record() const { return dir + "/join.record"; }
 
+    // The arguments of a game: the common ones, then extra_args.
+    std::vector<std::string> game_args(std::vector<std::string> args) const {
+        args.insert(args.begin(), {"--scale", "1"});
+        args.insert(args.end(), extra_args.begin(), extra_args.end());
+        return args;
+    }
+
     void start_host() {
-        ASSERT_TRUE(host.start(
-            SNAKE_PROGRAM,
-            {.args = {"--scale", "1", "--host", std::to_string(port), "--record", host_record()}}));
+        ASSERT_TRUE(host.start(SNAKE_PROGRAM, {.args = game_args({"--host", std::to_string(port),
+                                                                  "--record", host_record()})}));
         ASSERT_TRUE(caption_shows(host, "Snake - waiting on port " + std::to_string(port)))
             << host.window_title();
     }
@@ -141,7 +149,7 @@ class NetworkGame : public ::testing::Test {
             host_name + ":" + std::to_string(join_port == 0 ? port : join_port);
         ASSERT_TRUE(join.start(
             SNAKE_PROGRAM,
-            {.args = {"--scale", "1", "--join", address, "--record", join_record()}, .env = env}));
+            {.args = game_args({"--join", address, "--record", join_record()}), .env = env}));
     }
 
     // Starts both and waits until both say they are connected.
@@ -199,6 +207,7 @@ class NetworkGame : public ::testing::Test {
 
     std::string dir;
     int port = 0;
+    std::vector<std::string> extra_args;  // given to both games
     GameSession host;
     GameSession join;
     KeyRewritingRelay relay;  // between the games, in the tests that change a key on its way
@@ -215,6 +224,61 @@ TEST_F(NetworkGame, OnePlayerGameTheHostPlaysAndTheOtherWatches) {
     press(join, {"Up", "w", "3"});  // player 2 is not in this game: the keys are only queued
     std::this_thread::sleep_for(PLAY_TIME);
     end_by_closing(join, host);
+}
+
+TEST_F(NetworkGame, WithoutInputDelayKeysAreCorrectedAndTheRecordsStillAgree) {
+    // Each side's key acts at once on its own side and reaches the other a call or more late:
+    // the other side runs those calls again. The corrected games stay alike call for call.
+    extra_args = {"--input-delay", "0"};
+    ASSERT_NO_FATAL_FAILURE(start_both());
+    press(host, {"F2"});
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(host.press_keys({"Up"}));
+        ASSERT_TRUE(join.press_keys({"Down"}));
+        press(host, {"Left", "Down"});
+        press(join, {"Right", "Up"});
+    }
+    std::this_thread::sleep_for(PLAY_TIME);
+    end_by_closing(join, host);
+}
+
+// Where network play's lines stand on the screen: centred from this row down.
+constexpr int NET_LINES_ROW = 35;
+constexpr int MAP_COLUMNS = 80;
+
+TEST_F(NetworkGame, TheScreensSayWhoWaitsOnWhichPortAndWhichPlayerEachSideIs) {
+    Artwork artwork;
+    std::string error;
+    ASSERT_TRUE(load_artwork(ARTWORK_FILE, artwork, error)) << error;
+    ASSERT_NO_FATAL_FAILURE(start_host());
+    // The waiting host: its port, and no title that invites F1.
+    const std::string waiting = "WAITING FOR A PLAYER ON PORT " + std::to_string(port);
+    const int waiting_x = (MAP_COLUMNS - static_cast<int>(waiting.size())) / 2;
+    const auto [shown, picture] = poll_screen(host, CAPTION_TIMEOUT, [&](const Picture& p) {
+        return text_at(p, artwork, waiting_x, NET_LINES_ROW, waiting.size()) == waiting;
+    });
+    EXPECT_TRUE(shown) << text_at(picture, artwork, 0, NET_LINES_ROW, MAP_COLUMNS);
+    EXPECT_EQ(text_at(picture, artwork, 27, 28, 5), "     ");
+    // Connected: each side says which player it is, after three tiles of its snake.
+    ASSERT_NO_FATAL_FAILURE(start_join());
+    struct Side {
+        GameSession* game;
+        std::string who;
+        int body_tile;
+    };
+    for (const Side& side : {Side{&host, "YOU ARE PLAYER 1, QUENDAR", 50},
+                             Side{&join, "YOU ARE PLAYER 2, BIXO", 49}}) {
+        const int left = (MAP_COLUMNS - static_cast<int>(side.who.size()) - 4) / 2;
+        const auto [found, seen] = poll_screen(*side.game, CAPTION_TIMEOUT, [&](const Picture& p) {
+            return text_at(p, artwork, left + 4, NET_LINES_ROW, side.who.size()) == side.who;
+        });
+        EXPECT_TRUE(found) << text_at(seen, artwork, 0, NET_LINES_ROW, MAP_COLUMNS);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_TRUE(cell_shows(seen, artwork, left + k, NET_LINES_ROW, side.body_tile))
+                << side.who << " cell " << k;
+        }
+        EXPECT_EQ(text_at(seen, artwork, 27, 28, 5), "PRESS");
+    }
 }
 
 TEST_F(NetworkGame, JoinsOverIpv6) {
@@ -269,7 +333,7 @@ TEST_F(NetworkGame, APauseEndsWhenTheOtherPlayerLeaves) {
     ASSERT_TRUE(caption_shows(join, ", paused - connected to")) << join.window_title();
     ASSERT_TRUE(caption_shows(host, ", paused - connected to")) << host.window_title();
     ASSERT_TRUE(join.send_close_request());
-    EXPECT_TRUE(caption_shows(host, "Snake - the other player left the game", SESSION_END_TIMEOUT))
+    EXPECT_TRUE(caption_shows(host, "the other side left", SESSION_END_TIMEOUT))
         << host.window_title();
     EXPECT_FALSE(host.wait_for_game_end(milliseconds{0}).ended);
 }
@@ -292,7 +356,7 @@ struct EndCase {
 
 class SessionEnd : public NetworkGame, public ::testing::WithParamInterface<EndCase> {};
 
-TEST_P(SessionEnd, TheHostSaysSoWithinSixSecondsAndPlaysOnLocally) {
+TEST_P(SessionEnd, TheHostSaysSoWithinSixSecondsAndWaitsForAPlayerAgain) {
     const EndCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(start_both());
     press(host, {"F2"});
@@ -306,8 +370,8 @@ TEST_P(SessionEnd, TheHostSaysSoWithinSixSecondsAndPlaysOnLocally) {
     if (c.signal == SIGSTOP) {
         kill(join.game_pid, SIGCONT);
     }
-    // The host is back at the title screen as a local game: F1 starts one, and it runs on.
-    press(host, {"F1", "Up"});
+    EXPECT_TRUE(caption_shows(host, "waiting on port " + std::to_string(port)))
+        << host.window_title();
     EXPECT_FALSE(host.wait_for_game_end(milliseconds{0}).ended);
     const std::vector<std::string> record = read_lines(host_record());
     ASSERT_FALSE(record.empty());
@@ -316,10 +380,74 @@ TEST_P(SessionEnd, TheHostSaysSoWithinSixSecondsAndPlaysOnLocally) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, SessionEnd,
-    ::testing::Values(EndCase{"WindowClosed", 0, "the other player left the game"},
-                      EndCase{"Killed", SIGKILL, "the other player closed the connection"},
-                      EndCase{"Silent", SIGSTOP, "the other player sent nothing for 5 seconds"}),
+    ::testing::Values(EndCase{"WindowClosed", 0, "the other side left"},
+                      EndCase{"Killed", SIGKILL, "the other side sent nothing for 5 seconds"},
+                      EndCase{"Silent", SIGSTOP, "the other side sent nothing for 5 seconds"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NetworkGame, AfterASessionTheHostPlaysASecondOneRecordedBesideTheFirst) {
+    ASSERT_NO_FATAL_FAILURE(start_both());
+    press(join, {"F2"});
+    ASSERT_TRUE(join.send_close_request());
+    ASSERT_TRUE(join.wait_for_game_end(milliseconds{3000}).ended);
+    ASSERT_TRUE(caption_shows(host, "waiting on port", SESSION_END_TIMEOUT)) << host.window_title();
+    join.stop();
+    std::filesystem::rename(join_record(), dir + "/first-join.record");
+    ASSERT_NO_FATAL_FAILURE(start_join());
+    ASSERT_TRUE(caption_shows(join, "Snake - connected to 127.0.0.1:" + std::to_string(port)))
+        << join.window_title();
+    ASSERT_TRUE(caption_shows(host, "Snake - connected to 127.0.0.1")) << host.window_title();
+    press(host, {"F2"});
+    press(host, {"Up"});
+    press(join, {"Down"});
+    std::this_thread::sleep_for(PLAY_TIME);
+    ASSERT_TRUE(join.send_close_request());
+    ASSERT_TRUE(caption_shows(host, "waiting on port", SESSION_END_TIMEOUT)) << host.window_title();
+    // The second session began from the program's start state: its record beside the first
+    // replays on its own, and agrees with the joining side's call for call.
+    const std::vector<std::string> a = read_lines(host_record() + ".2");
+    const std::vector<std::string> b = read_lines(join_record());
+    ASSERT_GE(a.size(), 3u);
+    ASSERT_GE(b.size(), 3u);
+    const unsigned long end = std::min(line_call(a.back()), line_call(b.back()));
+    EXPECT_GT(end, 60u);
+    EXPECT_EQ(lines_before(a, end), lines_before(b, end));
+    EXPECT_EQ(replay_status(host_record() + ".2"), 1);
+    EXPECT_EQ(replay_status(host_record()), 1);
+}
+
+TEST_F(NetworkGame, AJoinerWhoseSessionEndedJoinsTheSameHostAgainWithF3) {
+    ASSERT_NO_FATAL_FAILURE(start_both());
+    press(host, {"F2"});
+    // The joining side's link goes quiet: the host gives up on it and waits again, and so, once
+    // it runs again, does the joining side, which then offers F3.
+    kill(join.game_pid, SIGSTOP);
+    EXPECT_TRUE(caption_shows(host, "waiting on port", SESSION_END_TIMEOUT)) << host.window_title();
+    kill(join.game_pid, SIGCONT);
+    ASSERT_TRUE(caption_shows(join, "sent nothing for 5 seconds", SESSION_END_TIMEOUT))
+        << join.window_title();
+    ASSERT_TRUE(join.press_keys({"F3"}));
+    ASSERT_TRUE(caption_shows(join, "Snake - connected to 127.0.0.1:" + std::to_string(port)))
+        << join.window_title();
+    ASSERT_TRUE(caption_shows(host, "Snake - connected to 127.0.0.1")) << host.window_title();
+    press(join, {"F2"});
+    press(join, {"Up"});
+    press(host, {"Down"});
+    std::this_thread::sleep_for(PLAY_TIME);
+    ASSERT_TRUE(join.send_close_request());
+    ASSERT_TRUE(caption_shows(host, "waiting on port", SESSION_END_TIMEOUT)) << host.window_title();
+    // Both second sessions began from the program's start state and are recorded beside the
+    // first ones: they agree call for call and replay.
+    const std::vector<std::string> a = read_lines(host_record() + ".2");
+    const std::vector<std::string> b = read_lines(join_record() + ".2");
+    ASSERT_GE(a.size(), 3u);
+    ASSERT_GE(b.size(), 3u);
+    const unsigned long end = std::min(line_call(a.back()), line_call(b.back()));
+    EXPECT_GT(end, 60u);
+    EXPECT_EQ(lines_before(a, end), lines_before(b, end));
+    EXPECT_EQ(replay_status(join_record() + ".2"), 1);
+    EXPECT_EQ(replay_status(host_record() + ".2"), 1);
+}
 
 TEST_F(NetworkGame, ClosingTheWindowWhileWaitingForAPlayerEndsTheProgram) {
     ASSERT_NO_FATAL_FAILURE(start_host());
@@ -348,7 +476,8 @@ TEST_F(NetworkGame, TheJoinerSaysSoWhenTheHostIsKilled) {
     ASSERT_NO_FATAL_FAILURE(start_both());
     press(join, {"F1"});
     kill(host.game_pid, SIGKILL);
-    EXPECT_TRUE(caption_shows(join, "the other player closed the connection", SESSION_END_TIMEOUT))
+    EXPECT_TRUE(
+        caption_shows(join, "the other side sent nothing for 5 seconds", SESSION_END_TIMEOUT))
         << join.window_title();
     EXPECT_FALSE(join.wait_for_game_end(milliseconds{0}).ended);
 }
@@ -361,8 +490,9 @@ unsigned long differing_call(const std::string& caption) {
 }
 
 TEST_F(NetworkGame, GamesOutOfStepAreCaughtAtTheNextDigestOnBothSides) {
-    // The relay between the games turns the host's F2 into F1 on its way: the host plays a
-    // game for two players, the joining side one for one, and the next digest shows it.
+    // The relay between the games turns the host's F2 into F1 in every datagram that carries
+    // it: the host plays a game for two players, the joining side one for one, and the next
+    // digest shows it.
     ASSERT_NO_FATAL_FAILURE(start_host());
     ASSERT_TRUE(relay_start(relay, port, KEY_F2, KEY_F1));
     ASSERT_NO_FATAL_FAILURE(start_join({}, "127.0.0.1", relay.port));
@@ -377,7 +507,7 @@ TEST_F(NetworkGame, GamesOutOfStepAreCaughtAtTheNextDigestOnBothSides) {
     const unsigned long call = differing_call(host.window_title());
     EXPECT_EQ(differing_call(join.window_title()), call) << join.window_title();
     EXPECT_GT(call, 0u);
-    EXPECT_EQ(call % NET_DIGEST_CALLS, 0u) << host.window_title();
+    EXPECT_EQ(call % NET_UDP_DIGEST_CALLS, 0u) << host.window_title();
 }
 
 // Runs the joining program without a window of its own, its standard error into a file; waits
@@ -395,29 +525,57 @@ ProcessEnd run_join_alone(int port, const std::string& err_path) {
     return end;
 }
 
+// A network option whose record cannot be created: the program says so and ends with status 2
+// before it listens or joins (a joiner would otherwise wait five seconds for no host).
+class UncreatableRecord : public NetworkGame, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UncreatableRecord, EndsWithStatus2BeforeTheSessionBegins) {
+    const std::string option = GetParam();
+    const std::string where =
+        option == "--host" ? std::to_string(port) : "127.0.0.1:" + std::to_string(port);
+    const std::string command = std::string("exec '") + SNAKE_PROGRAM + "' " + option + " " +
+                                where + " --record " + dir + "/no/such/folder/x.record 2>'" + dir +
+                                "/err'";
+    const auto began = Clock::now();
+    const pid_t pid = spawn_program({"/bin/sh", "-c", command},
+                                    {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+    const ProcessEnd end = wait_for_end(pid, milliseconds{8000});
+    if (!end.ended) {
+        stop_process(pid);
+    }
+    ASSERT_TRUE(end.ended && end.exited);
+    EXPECT_EQ(end.status, 2);
+    EXPECT_LT(Clock::now() - began, milliseconds{3000});
+    const std::vector<std::string> err = read_lines(dir + "/err");
+    ASSERT_FALSE(err.empty());
+    EXPECT_NE(err[0].find("no/such/folder/x.record"), std::string::npos) << err[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, UncreatableRecord, ::testing::Values("--host", "--join"),
+                         [](const auto& info) { return std::string(info.param + 2); });
+
 TEST_F(NetworkGame, JoiningWhereNoHostIsEndsWithStatus1) {
     const ProcessEnd end = run_join_alone(port, dir + "/err");
     ASSERT_TRUE(end.ended && end.exited);
     EXPECT_EQ(end.status, 1);
     const std::vector<std::string> err = read_lines(dir + "/err");
     ASSERT_FALSE(err.empty());
-    EXPECT_NE(err[0].find("cannot connect to 127.0.0.1"), std::string::npos) << err[0];
+    EXPECT_NE(err[0].find("no answer from the host in 5 seconds"), std::string::npos) << err[0];
 }
 
 TEST_F(NetworkGame, AJoinerRefusedForAnotherVersionPrintsBothAndEndsWithStatus2) {
     int fake_port = 0;
-    const int listener = peer_listen(fake_port);
-    ASSERT_GE(listener, 0);
-    std::thread fake_host([listener] {
-        const int fd = peer_accept(listener);
-        peer_send(fd, "snake-net 1 0.0.1 host\n");
-        peer_read_line(fd);
-        std::this_thread::sleep_for(milliseconds{500});
-        peer_close(fd);
+    const int fake = peer_open(fake_port);
+    ASSERT_GE(fake, 0);
+    std::thread fake_host([fake] {
+        int from = 0;
+        if (!peer_receive(fake, &from).empty()) {
+            peer_send(fake, from, "snake-udp 1 0000000000000000 refuse 0.0.1");
+        }
     });
     const ProcessEnd end = run_join_alone(fake_port, dir + "/err");
     fake_host.join();
-    peer_close(listener);
+    peer_close(fake);
     ASSERT_TRUE(end.ended && end.exited);
     EXPECT_EQ(end.status, 2);
     const std::vector<std::string> err = read_lines(dir + "/err");
@@ -429,53 +587,63 @@ TEST_F(NetworkGame, AJoinerRefusedForAnotherVersionPrintsBothAndEndsWithStatus2)
 
 TEST_F(NetworkGame, AHostRefusesAnotherVersionAndKeepsWaiting) {
     ASSERT_NO_FATAL_FAILURE(start_host());
-    const int fd = peer_connect(port);
+    int peer_port = 0;
+    const int fd = peer_open(peer_port);
     ASSERT_GE(fd, 0);
-    EXPECT_EQ(peer_join_handshake(fd, "0.0.1"), "");  // the host closes without a start
+    std::string answer;
+    EXPECT_EQ(peer_join(fd, port, "0.0.1", &answer), "");
+    EXPECT_NE(answer.find(" refuse " SNAKE_VERSION), std::string::npos) << answer;
     peer_close(fd);
     EXPECT_TRUE(caption_shows(host, "waiting on port")) << host.window_title();
     ASSERT_NO_FATAL_FAILURE(start_join());
     EXPECT_TRUE(caption_shows(host, "connected to 127.0.0.1")) << host.window_title();
 }
 
-// What a hostile player sends after a correct handshake, and what the host then says.
+// What a hostile player sends after a correct handshake (TOKEN stands for its token), and
+// what the host then says.
 struct HostileCase {
     const char* name;
     std::string text;
     const char* host_says;
 };
 
-std::string floods() {
-    std::string text;
-    for (int i = 0; i < 3000; ++i) {
-        text += "alive\n";
-    }
-    return text;
+// A play datagram of the joiner's for its first calls, with key groups.
+std::string play_with(const std::string& groups) {
+    return "snake-udp 1 TOKEN play 1 0 1 2 1 0 2 0 0 0 0 0000000000000000 0 0000000000000000 " +
+           groups;
 }
 
 class HostilePlayer : public NetworkGame, public ::testing::WithParamInterface<HostileCase> {};
 
-TEST_P(HostilePlayer, EndsTheSessionWithItsMessageAndTheHostPlaysOn) {
+TEST_P(HostilePlayer, EndsTheSessionWithItsMessageAndTheHostWaitsAgain) {
     ASSERT_NO_FATAL_FAILURE(start_host());
-    const int fd = peer_connect(port);
+    int peer_port = 0;
+    const int fd = peer_open(peer_port);
     ASSERT_GE(fd, 0);
-    ASSERT_EQ(peer_join_handshake(fd, SNAKE_VERSION).rfind("start ", 0), 0u);
+    const std::string token = peer_join(fd, port, SNAKE_VERSION);
+    ASSERT_EQ(token.size(), 16u);
     ASSERT_TRUE(caption_shows(host, "connected to")) << host.window_title();
-    peer_send(fd, GetParam().text);
+    std::string text = GetParam().text;
+    text.replace(text.find("TOKEN"), 5, token);
+    peer_send(fd, port, text);
     EXPECT_TRUE(caption_shows(host, GetParam().host_says, SESSION_END_TIMEOUT))
         << host.window_title();
     peer_close(fd);
-    ASSERT_TRUE(host.press_keys({"F1"}));
+    EXPECT_TRUE(caption_shows(host, "waiting on port")) << host.window_title();
     EXPECT_FALSE(host.wait_for_game_end(milliseconds{500}).ended);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Peers, HostilePlayer,
-    ::testing::Values(HostileCase{"Garbage", "\x01\x02\xff garbage\n", "not printable ASCII"},
-                      HostileCase{"HugeNumbers", "mark 99999999999999999999\n",
-                                  "call number is not"},
-                      HostileCase{"CallsThatGoBack", "mark 1\n", "calls go back"},
-                      HostileCase{"Flood", floods(), "more than 1500 messages a second"}),
+    ::testing::Values(
+        // The joiner steers the host's snake: player 1's arrow key from player 2's side.
+        HostileCase{"TheOtherPlayersKey", play_with("1:273"), "faulty datagram"},
+        HostileCase{"KeyCodeOutOfBounds", play_with("1:999"), "faulty datagram"},
+        HostileCase{"HugeNumbers",
+                    "snake-udp 1 TOKEN play 99999999999 0 1 2 1 0 2 0 0 0 0 0000000000000000 0 "
+                    "0000000000000000",
+                    "faulty datagram"},
+        HostileCase{"Malformed", "snake-udp 1 TOKEN play x", "faulty datagram"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,4 +1,4 @@
-// A hand-driven end of a network play connection for tests.
+// A hand-driven end of a UDP network play session for tests.
 #include "net_test_peer.h"
 
 #include <arpa/inet.h>
@@ -8,117 +8,108 @@
 #include <sys/time.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <functional>
+#include <sstream>
 #include <string>
 
-#include "net_protocol.h"
+#include "net_datagram.h"
 
 namespace {
 
 constexpr int WAIT_MS = 2000;
+constexpr int RELAY_POLL_MS = 20;
+constexpr int HANDSHAKE_TRIES = 20;
 
-void set_receive_timeout(int fd) {
-    timeval t{WAIT_MS / 1000, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
-    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &t, sizeof t);
+sockaddr_in loopback(int port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    return a;
+}
+
+// The word at index (counted from 0) of a datagram's text, or "".
+std::string word_at(const std::string& text, int index) {
+    std::istringstream in(text);
+    std::string word;
+    for (int i = 0; i <= index; ++i) {
+        if (!(in >> word)) {
+            return "";
+        }
+    }
+    return word;
 }
 
 }  // namespace
 
-int peer_connect(int port, bool ipv6) {
-    const int fd = socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM, 0);
+int peer_open(int& port) {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
     if (fd < 0) {
         return -1;
     }
-    set_receive_timeout(fd);
-    int status = -1;
-    if (ipv6) {
-        sockaddr_in6 a{};
-        a.sin6_family = AF_INET6;
-        a.sin6_addr = in6addr_loopback;
-        a.sin6_port = htons(static_cast<uint16_t>(port));
-        status = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    } else {
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(static_cast<uint16_t>(port));
-        status = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    }
-    if (status != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-int peer_listen(int& port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) {
-        return -1;
-    }
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in a = loopback(0);
     socklen_t size = sizeof a;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, 1) != 0 ||
+    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
         getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) != 0) {
         close(fd);
         return -1;
     }
+    timeval t{WAIT_MS / 1000, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
     port = ntohs(a.sin_port);
     return fd;
 }
 
-int peer_accept(int fd) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, WAIT_MS) != 1) {
-        return -1;
-    }
-    const int player = accept(fd, nullptr, nullptr);
-    if (player >= 0) {
-        set_receive_timeout(player);
-    }
-    return player;
+bool peer_send(int fd, int to_port, const std::string& text) {
+    const sockaddr_in a = loopback(to_port);
+    return sendto(fd, text.data(), text.size(), 0, reinterpret_cast<const sockaddr*>(&a),
+                  sizeof a) == static_cast<ssize_t>(text.size());
 }
 
-bool peer_send(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-std::string peer_read_line(int fd) {
-    std::string line;
-    char c = 0;
-    while (recv(fd, &c, 1, 0) == 1) {
-        if (c == '\n') {
-            return line;
-        }
-        line += c;
-    }
-    return "";
-}
-
-std::string peer_join_handshake(int fd, const std::string& version) {
-    if (!peer_send(
-            fd, "snake-net " + std::to_string(NET_PROTOCOL_VERSION) + " " + version + " join\n")) {
+std::string peer_receive(int fd, int* from_port) {
+    char bytes[NET_DATAGRAM_LIMIT + 1];
+    sockaddr_in from{};
+    socklen_t size = sizeof from;
+    const ssize_t n =
+        recvfrom(fd, bytes, sizeof bytes, 0, reinterpret_cast<sockaddr*>(&from), &size);
+    if (n <= 0) {
         return "";
     }
-    for (int lines = 0; lines < 16; ++lines) {
-        const std::string line = peer_read_line(fd);
-        if (line.empty() || line.rfind("start ", 0) == 0) {
-            return line;
+    if (from_port != nullptr) {
+        *from_port = ntohs(from.sin_port);
+    }
+    return std::string(bytes, static_cast<std::size_t>(n));
+}
+
+std::string peer_padded(std::string text, std::size_t length) {
+    text += ' ';
+    while (text.size() < length) {
+        text += '.';
+    }
+    return text;
+}
+
+std::string peer_join(int fd, int port, const std::string& version, std::string* answer) {
+    const std::string header = std::string(NET_UDP_NAME) + " " + std::to_string(NET_UDP_PROTOCOL);
+    std::string token;
+    for (int tries = 0; tries < HANDSHAKE_TRIES; ++tries) {
+        const std::string kind = token.empty() ? "hello" : "join";
+        const std::string shown = token.empty() ? "0000000000000000" : token;
+        peer_send(
+            fd, port,
+            peer_padded(header + " " + shown + " " + kind + " " + version + " 2", NET_HELLO_BYTES));
+        const std::string reply = peer_receive(fd);
+        if (answer != nullptr && !reply.empty()) {
+            *answer = reply;
         }
-        if (line.rfind("ping ", 0) == 0 && !peer_send(fd, "pong " + line.substr(5) + "\n")) {
+        const std::string reply_kind = word_at(reply, 3);
+        if (reply_kind == "cookie") {
+            token = word_at(reply, 2);
+        } else if (reply_kind == "play") {
+            return token;
+        } else if (reply_kind == "refuse" || reply_kind == "busy") {
             return "";
         }
     }
@@ -133,70 +124,63 @@ void peer_close(int fd) {
 
 namespace {
 
-constexpr int RELAY_POLL_MS = 20;
-
-// Passes the complete lines in pending on to fd, the first key line of relay.from_code changed
-// to relay.to_code; keeps a last line without its newline for later. False if fd broke.
-bool pass_lines(KeyRewritingRelay& relay, std::string& pending, int fd) {
-    const std::string code = " " + std::to_string(relay.from_code);
-    std::size_t start = 0;
+// text with every key from_code of its key groups ("OFFSET:CODE,CODE") turned into to_code.
+std::string rewrite_keys(KeyRewritingRelay& relay, const std::string& text) {
+    std::istringstream in(text);
     std::string out;
-    for (std::size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1) {
-        std::string line = pending.substr(start, end - start);
-        if (!relay.rewrote && line.rfind("key ", 0) == 0 && line.size() > code.size() &&
-            line.compare(line.size() - code.size(), code.size(), code) == 0 &&
-            line.find(' ', 4) == line.size() - code.size()) {
-            line = line.substr(0, line.size() - code.size()) + " " + std::to_string(relay.to_code);
-            relay.rewrote = true;
+    for (std::string word; in >> word;) {
+        const std::size_t colon = word.find(':');
+        if (colon != std::string::npos) {
+            std::string codes = word.substr(colon + 1);
+            std::string rewritten;
+            std::istringstream list(codes);
+            for (std::string code; std::getline(list, code, ',');) {
+                if (code == std::to_string(relay.from_code)) {
+                    code = std::to_string(relay.to_code);
+                    relay.rewrote = true;
+                }
+                rewritten += (rewritten.empty() ? "" : ",") + code;
+            }
+            word = word.substr(0, colon + 1) + rewritten;
         }
-        out += line + "\n";
+        out += (out.empty() ? "" : " ") + word;
     }
-    pending.erase(0, start);
-    return peer_send(fd, out);
+    return out;
 }
 
 void run_relay(KeyRewritingRelay& relay) {
-    int player = -1;
-    while (!relay.stopping && player < 0) {
-        pollfd p{relay.listen_fd, POLLIN, 0};
-        if (poll(&p, 1, RELAY_POLL_MS) == 1) {
-            player = accept(relay.listen_fd, nullptr, nullptr);
-        }
-    }
-    const int host = player < 0 ? -1 : peer_connect(relay.target_port);
-    std::string from_host;
-    char bytes[4096];
-    while (!relay.stopping && host >= 0) {
-        pollfd p[2] = {{player, POLLIN, 0}, {host, POLLIN, 0}};
-        if (poll(p, 2, RELAY_POLL_MS) <= 0) {
+    int player_port = 0;
+    char bytes[NET_DATAGRAM_LIMIT + 1];
+    while (!relay.stopping) {
+        pollfd p{relay.fd, POLLIN, 0};
+        if (poll(&p, 1, RELAY_POLL_MS) != 1) {
             continue;
         }
-        if ((p[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
-            const ssize_t n = recv(player, bytes, sizeof bytes, 0);
-            if (n <= 0 || !peer_send(host, std::string(bytes, static_cast<std::size_t>(n)))) {
-                break;
-            }
+        sockaddr_in from{};
+        socklen_t size = sizeof from;
+        const ssize_t n =
+            recvfrom(relay.fd, bytes, sizeof bytes, 0, reinterpret_cast<sockaddr*>(&from), &size);
+        if (n <= 0) {
+            continue;
         }
-        if ((p[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
-            const ssize_t n = recv(host, bytes, sizeof bytes, 0);
-            if (n <= 0) {
-                break;
+        const std::string text(bytes, static_cast<std::size_t>(n));
+        const int port = ntohs(from.sin_port);
+        if (port == relay.target_port) {
+            if (player_port != 0) {
+                peer_send(relay.fd, player_port, rewrite_keys(relay, text));
             }
-            from_host.append(bytes, static_cast<std::size_t>(n));
-            if (!pass_lines(relay, from_host, player)) {
-                break;
-            }
+        } else {
+            player_port = port;
+            peer_send(relay.fd, relay.target_port, text);
         }
     }
-    peer_close(host);
-    peer_close(player);
 }
 
 }  // namespace
 
 bool relay_start(KeyRewritingRelay& relay, int target_port, int from_code, int to_code) {
-    relay.listen_fd = peer_listen(relay.port);
-    if (relay.listen_fd < 0) {
+    relay.fd = peer_open(relay.port);
+    if (relay.fd < 0) {
         return false;
     }
     relay.target_port = target_port;
@@ -211,6 +195,6 @@ void relay_stop(KeyRewritingRelay& relay) {
     if (relay.worker.joinable()) {
         relay.worker.join();
     }
-    peer_close(relay.listen_fd);
-    relay.listen_fd = -1;
+    peer_close(relay.fd);
+    relay.fd = -1;
 }

@@ -1,40 +1,40 @@
-// A hand-driven end of a network play connection for tests: raw lines over a loopback socket,
-// so that a test can play the other side correctly, or break the protocol on purpose.
+// A hand-driven end of a UDP network play session for tests: raw datagrams over the loopback
+// interface, so that a test can play the other side's handshake, or break the protocol on purpose;
+// and a relay that changes a key on its way.
 #pragma once
 
 #include <atomic>
 #include <string>
 #include <thread>
 
-// Connects to 127.0.0.1 (or ::1 when ipv6) on port, waiting at most two seconds; the socket
-// or -1. The socket blocks, with a receive time-out of two seconds.
-int peer_connect(int port, bool ipv6 = false);
+// Opens a UDP socket on 127.0.0.1, port chosen by the system (in port), with a receive time-out
+// of two seconds; the socket or -1.
+int peer_open(int& port);
 
-// Listens on 127.0.0.1, port chosen by the system; the socket or -1, its port in port.
-int peer_listen(int& port);
+// Sends text as one datagram to 127.0.0.1:to_port; false if the system refused it.
+bool peer_send(int fd, int to_port, const std::string& text);
 
-// Takes one connection from listening socket fd within two seconds; the socket or -1.
-int peer_accept(int fd);
+// The next datagram that comes, waiting at most two seconds; empty on a time-out. from_port,
+// when not null, gets the port it came from.
+std::string peer_receive(int fd, int* from_port = nullptr);
 
-// Writes all of text; false if the connection broke.
-bool peer_send(int fd, const std::string& text);
+// text padded with a space and dots to length bytes, as a joiner pads its hello and join.
+std::string peer_padded(std::string text, std::size_t length);
 
-// Reads one line without its newline, waiting at most two seconds; empty at the end, on a
-// time-out or a broken connection.
-std::string peer_read_line(int fd);
-
-// Answers the handshake of a host as a joining program of version would: hello, then the
-// four pongs; reads up to the host's start line and returns it ("" if it never came).
-std::string peer_join_handshake(int fd, const std::string& version);
+// Plays a joiner of program version towards the host on port: hello, then the join with the
+// token of the host's cookie, until the host's first play datagram. Returns the token, or ""
+// when no play datagram came (the host's last answer in answer, when not null).
+std::string peer_join(int fd, int port, const std::string& version, std::string* answer = nullptr);
 
 // Closes fd.
 void peer_close(int fd);
 
-// A relay between a joining game and a host that changes one key in transit, so that the two
-// games go out of step the way a fault on the way would make them.
+// A relay between a joining game and a host that changes one key in transit, in every datagram
+// of the host's that carries it, so that the two games go out of step the way a fault on the way
+// would make them.
 struct KeyRewritingRelay {
-    int listen_fd = -1;
-    int port = 0;  // the joining game connects to 127.0.0.1 on this port
+    int fd = -1;
+    int port = 0;  // the joining game sends to 127.0.0.1 on this port
     int target_port = 0;
     int from_code = 0;
     int to_code = 0;
@@ -43,11 +43,10 @@ struct KeyRewritingRelay {
     std::thread worker;
 };
 
-// Listens on 127.0.0.1 and starts the relay's thread: it takes one connection, connects to
-// 127.0.0.1:target_port and passes every byte on both ways, except that the first "key CALL
-// from_code" line from the target reaches the other side as "key CALL to_code". False if it
-// cannot listen.
+// Opens the relay's socket on 127.0.0.1 and starts its thread: every datagram from the joining
+// game goes to 127.0.0.1:target_port, every one from there back to the joining game, with each
+// key from_code in it turned into to_code. False if it cannot open its socket.
 bool relay_start(KeyRewritingRelay& relay, int target_port, int from_code, int to_code);
 
-// Stops the relay's thread and closes its sockets.
+// Stops the relay's thread and closes its socket.
 void relay_stop(KeyRewritingRelay& relay);
