@@ -125,27 +125,19 @@ void put_field(Writer& w, const NetDatagram& d, const Field& f) {
     }
 }
 
-// Reads fields of one datagram; every reader moves p past what it took.
-struct Reader {
-    const char* p;
-    const char* end;
-};
+// Reads fields of one datagram with the records' tokenizer; every reader moves the cursor past
+// what it took.
+using Reader = TextCursor;
 
-bool take_space(Reader& r) {
-    if (r.p == r.end || *r.p != ' ') {
-        return false;
-    }
-    ++r.p;
-    return true;
-}
-
+// Takes word when it is the next token; leaves the cursor where it was otherwise.
 bool take_word(Reader& r, const char* word) {
-    const std::size_t n = std::strlen(word);
-    if (static_cast<std::size_t>(r.end - r.p) < n || std::memcmp(r.p, word, n) != 0 ||
-        (r.p + n != r.end && r.p[n] != ' ')) {
+    Reader next = r;
+    const char* token = nullptr;
+    const std::size_t length = take_token(next, token);
+    if (!token_is(token, length, word)) {
         return false;
     }
-    r.p += n;
+    r = next;
     return true;
 }
 
