@@ -205,7 +205,7 @@ void game_advance(void*, unsigned long call, const int* keys, int count, bool) {
     }
     ++process_event_calls;
     for (int k = 0; k < count; ++k) {
-        if (keys[k] != NET_PAUSE_KEY) {
+        if (keys[k] != KEY_PAUSE) {
             queue_key(keys[k]);
         }
     }
@@ -232,7 +232,7 @@ void feed_recorder() {
         const int count = net_link_keys(link, call, keys);
         int n = 0;
         for (int k = 0; k < count; ++k) {
-            if (keys[k] != NET_PAUSE_KEY) {
+            if (keys[k] != KEY_PAUSE) {
                 recorded[n++] = keys[k];
             }
         }
@@ -281,7 +281,7 @@ void session_pause_key() {
         net_link_go_on(link);
         toggle_pause();
     } else if (pause_offered) {
-        net_link_local_key(link, NET_PAUSE_KEY);
+        net_link_local_key(link, KEY_PAUSE);
     }
 }
 
@@ -710,7 +710,7 @@ bool netplay_pause_due() {
     int keys[NET_LINK_KEYS_LIMIT];
     const int count = net_link_keys(link, driver.next, keys);
     for (int k = 0; k < count; ++k) {
-        if (keys[k] == NET_PAUSE_KEY) {
+        if (keys[k] == KEY_PAUSE) {
             return true;
         }
     }

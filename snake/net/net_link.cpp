@@ -18,7 +18,7 @@ constexpr int PLAYER_1_KEYS[] = {KEY_UP,      KEY_DOWN,     KEY_LEFT, KEY_RIGHT,
                                  KEY_KP_PLUS, KEY_KP_MINUS, KEY_KP9};
 constexpr int PLAYER_2_KEYS[] = {KEY_W, KEY_S, KEY_A, KEY_D, KEY_3, KEY_2, KEY_1};
 // Keys that change the screen or the flow for both games.
-constexpr int SHARED_KEYS[] = {KEY_F1, KEY_F2, KEY_F5, KEY_F6, KEY_F10, NET_PAUSE_KEY};
+constexpr int SHARED_KEYS[] = {KEY_F1, KEY_F2, KEY_F5, KEY_F6, KEY_F10, KEY_PAUSE};
 
 bool in(const int* first, const int* last, int code) {
     for (const int* k = first; k != last; ++k) {
@@ -584,7 +584,7 @@ bool net_link_other_went_on(const NetLink& s) {
 
 int net_link_calls_ahead(const NetLink& s) {
     const int trip = s.channel.round_trip_ms < 0 ? 0 : s.channel.round_trip_ms;
-    const long theirs = static_cast<long>(s.remote_call) + trip * 60 / 2000;
+    const long theirs = static_cast<long>(s.remote_call) + trip * FRAMES_PER_SECOND / 2000;
     return static_cast<int>(static_cast<long>(s.next_call) - theirs);
 }
 

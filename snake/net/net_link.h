@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "frame_rate.h"
+#include "key_codes.h"
 #include "net_channel.h"
 #include "net_datagram.h"
 
@@ -46,12 +48,11 @@ inline constexpr int NET_DEFAULT_INPUT_DELAY = 2;
 inline constexpr int NET_HANDSHAKE_MS = 5000;
 inline constexpr int NET_HANDSHAKE_RESEND_MS = 250;
 inline constexpr int NET_STALL_MS = 5000;  // keep-alives without progress for this long end it
-inline constexpr unsigned long NET_UDP_DIGEST_CALLS = 60;
+inline constexpr unsigned long NET_UDP_DIGEST_CALLS = FRAMES_PER_SECOND;  // a digest a second
 // The furthest the other side's keys can lie beyond the call we run next: its own lead over us
 // within both prediction windows, its delay and a shared key's lead.
 inline constexpr unsigned long NET_AHEAD_CALLS =
     3 * NET_PREDICTION_CALLS + 2 * NET_UDP_MAX_DELAY + 4;
-inline constexpr int NET_PAUSE_KEY = 19;  // the Pause key, scheduled as a shared key
 inline constexpr int NET_LINK_KEYS_LIMIT = 2 * NET_KEYS_PER_CALL_LIMIT;
 inline constexpr int NET_LINK_WHY_LIMIT = 256;
 
