@@ -48,7 +48,8 @@ static_assert(NET_SAVE_SLOTS <= GAME_STATE_SLOTS,
 constexpr std::uint64_t FRAME_MS = 1000 / FRAMES_PER_SECOND;
 constexpr int RECEIVE_PER_FRAME_LIMIT = 256;  // datagrams read in one step, the rest next frame
 constexpr int HANDSHAKE_SLICE_MS = 20;
-constexpr int CLOCK_WAIT_GAP_CALLS = 8;  // the side ahead waits a frame at most this often
+constexpr int CLOCK_WAIT_GAP_CALLS = 20;  // the side ahead waits a frame at most this often
+constexpr int CLOCK_AHEAD_CALLS = 2;      // ahead by more than this: the side ahead waits a frame
 constexpr int RECORD_NUMBER_LIMIT = 1000;
 constexpr int PATH_LIMIT = 4096;
 constexpr std::uint64_t WAIT_SHOWN_AFTER_MS = 250;
@@ -111,7 +112,7 @@ struct Stats {
     unsigned long clock_waits = 0;
     unsigned long end_waits = 0;      // frames waiting for a screen's end to be confirmed
     std::uint64_t wait_began_ms = 0;  // 0: not waiting
-    unsigned long late_before = 0;
+    unsigned long late_before = 0;    // late_frames at the start of the last frame
 };
 Stats stats;
 
@@ -249,13 +250,15 @@ void report_stats() {
     fprintf(stderr,
             "snake: network game: delay %d calls, %lu calls, %lu frames late, %lu waits longer "
             "than a frame, longest wait %" PRIu64
-            " ms, %lu clock waits, %.2f rollbacks/s, "
+            " ms, %lu clock waits, %.2f rollbacks a second, "
             "longest rollback %lu calls, %" PRIu64 " B/s sent, %" PRIu64 " B/s received\n",
             link.delay, stats.calls, stats.late_frames, stats.long_waits, stats.longest_wait_ms,
             stats.clock_waits, static_cast<double>(driver.rollbacks) * 1000.0 / ms_1,
             driver.longest, c.bytes_sent * 1000 / ms_1, c.bytes_received * 1000 / ms_1);
-    fprintf(stderr, "snake: network game: %lu frames waiting for a game's end to be confirmed\n",
-            stats.end_waits);
+    fprintf(
+        stderr,
+        "snake: network game outside play: %lu frames waiting for a game's end to be confirmed\n",
+        stats.end_waits);
 }
 
 void session_window_closed(unsigned long) {
@@ -512,6 +515,11 @@ bool netplay_read_option(int argc, char* argv[], int& i, NetplayOptions& options
         return true;
     }
     if (std::strcmp(arg, "--input-delay") == 0) {
+        if (options.input_delay_given) {
+            fault = {"option given twice: %s", arg};
+            return true;
+        }
+        options.input_delay_given = true;
         if (i + 1 == argc) {
             fault = {"a number N must follow %s", arg};
             return true;
@@ -650,10 +658,13 @@ void netplay_begin_screen(NetScreen on, int players) {
         run_again_from = 0;
     }
     driver.hold = 0;
-    stats.late_before = late_frames;
 }
 
 void netplay_take_input() {
+    if (session_on && screen_on == NetScreen::game && over_at == 0) {
+        stats.late_frames += late_frames - stats.late_before;
+    }
+    stats.late_before = late_frames;
     for (;;) {
         const InputEvent input = poll_input();
         if (input.kind == InputKind::none) {
@@ -684,9 +695,8 @@ void netplay_correct() {
         return;
     }
     net_rollback_correct(driver, link);
-    if (over_at != 0) {
-        driver.hold = over_at;
-    }
+    // A correction may have moved the screen's end, or taken it away.
+    driver.hold = over_at;
     feed_recorder();
 }
 
@@ -725,7 +735,8 @@ bool netplay_call_may_run() {
         return false;
     }
     // The side ahead of the other's clock waits a frame now and then.
-    if (++calls_since_clock_wait > CLOCK_WAIT_GAP_CALLS && net_link_calls_ahead(link) > 1) {
+    if (++calls_since_clock_wait > CLOCK_WAIT_GAP_CALLS &&
+        net_link_calls_ahead(link) > CLOCK_AHEAD_CALLS) {
         calls_since_clock_wait = 0;
         ++stats.clock_waits;
         return false;
@@ -740,9 +751,7 @@ bool netplay_call_may_run() {
 void netplay_run_call() {
     net_rollback_advance(driver, link);
     ++stats.calls;
-    if (over_at != 0) {
-        driver.hold = over_at;
-    }
+    driver.hold = over_at;
     send_due();
 }
 
@@ -768,9 +777,6 @@ bool netplay_screen_over(int& players) {
     players = chosen_players;
     if (driver.next > over_at + 1) {
         run_again_from = over_at + 1;
-    }
-    if (screen_on == NetScreen::game) {
-        stats.late_frames += late_frames - stats.late_before;
     }
     return true;
 }

@@ -8,6 +8,7 @@ struct NetplayOptions {
     int host_port = 0;  // with host: the port to listen on
     const char* join_address = nullptr;
     int input_delay = 2;  // calls between a key of this side and the call it acts at, 0..10
+    bool input_delay_given = false;
 };
 
 // A command line's network option that cannot be used: the message, with one %s for the

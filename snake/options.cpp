@@ -16,7 +16,7 @@ constexpr char USAGE[] =
     "usage: snake [--help] [--version] [--mute] [--scale N] [--fullscreen]\n"
     "             [--keys FILE] [--record FILE | --replay FILE [--fast]]\n"
     "       snake [--mute] [--scale N] [--fullscreen] [--keys FILE] [--record FILE]\n"
-    "             (--host [PORT] | --join HOST[:PORT])\n"
+    "             [--input-delay N] (--host [PORT] | --join HOST[:PORT])\n"
     "       snake [--keys FILE] --print-keys\n";
 // What --help shows after the usage.
 constexpr char HELP_AFTER_USAGE[] =
@@ -60,10 +60,15 @@ constexpr char HELP_AFTER_USAGE[] =
     "  --print-keys        print the keys in force in the key file's form and exit\n"
     "  --fast              with --replay: play back without waiting between frames, and\n"
     "                      without sound\n"
-    "  --host [PORT]       wait for one player to join over the network on TCP PORT\n"
-    "                      (default 7650); the host plays player 1\n"
+    "  --host [PORT]       wait for a player to join over the network on UDP PORT\n"
+    "                      (default 7650; forward it on a router); the host plays\n"
+    "                      player 1, and waits again when a session ends\n"
     "  --join HOST[:PORT]  join the game hosted on HOST (a name, an IPv4 address or an\n"
-    "                      [IPv6 address]) as player 2; both must run the same version\n";
+    "                      [IPv6 address]) as player 2; both must run the same version;\n"
+    "                      after a session F3 joins again\n"
+    "  --input-delay N     in a network game: this side's keys act N frames after they\n"
+    "                      are pressed, 0 to 10 (default 2); the other side's keys are\n"
+    "                      predicted and corrected when they come\n";
 
 // The two texts a and b as one, at compile time.
 template <std::size_t A, std::size_t B>
@@ -180,6 +185,9 @@ int parse_options(int argc, char* argv[], Options& options) {
     }
     if (network_game(options) && options.replay_path != nullptr) {
         return usage_error("%s cannot be used together with --host or --join", "--replay");
+    }
+    if (options.net.input_delay_given && !network_game(options)) {
+        return usage_error("%s works only with --host or --join", "--input-delay");
     }
     if (options.fast && options.replay_path == nullptr) {
         return usage_error("%s works only with --replay", "--fast");

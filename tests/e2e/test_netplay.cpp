@@ -23,6 +23,7 @@
 #include "keys.h"
 #include "net_link.h"
 #include "net_test_peer.h"
+#include "screen_picture.h"
 #include "version.h"
 #include "x_session.h"
 
@@ -239,6 +240,45 @@ TEST_F(NetworkGame, WithoutInputDelayKeysAreCorrectedAndTheRecordsStillAgree) {
     }
     std::this_thread::sleep_for(PLAY_TIME);
     end_by_closing(join, host);
+}
+
+// Where network play's lines stand on the screen: centred from this row down.
+constexpr int NET_LINES_ROW = 35;
+constexpr int MAP_COLUMNS = 80;
+
+TEST_F(NetworkGame, TheScreensSayWhoWaitsOnWhichPortAndWhichPlayerEachSideIs) {
+    Artwork artwork;
+    std::string error;
+    ASSERT_TRUE(load_artwork(ARTWORK_FILE, artwork, error)) << error;
+    ASSERT_NO_FATAL_FAILURE(start_host());
+    // The waiting host: its port, and no title that invites F1.
+    const std::string waiting = "WAITING FOR A PLAYER ON PORT " + std::to_string(port);
+    const int waiting_x = (MAP_COLUMNS - static_cast<int>(waiting.size())) / 2;
+    const auto [shown, picture] = poll_screen(host, CAPTION_TIMEOUT, [&](const Picture& p) {
+        return text_at(p, artwork, waiting_x, NET_LINES_ROW, waiting.size()) == waiting;
+    });
+    EXPECT_TRUE(shown) << text_at(picture, artwork, 0, NET_LINES_ROW, MAP_COLUMNS);
+    EXPECT_EQ(text_at(picture, artwork, 27, 28, 5), "     ");
+    // Connected: each side says which player it is, after three tiles of its snake.
+    ASSERT_NO_FATAL_FAILURE(start_join());
+    struct Side {
+        GameSession* game;
+        std::string who;
+        int body_tile;
+    };
+    for (const Side& side : {Side{&host, "YOU ARE PLAYER 1, QUENDAR", 50},
+                             Side{&join, "YOU ARE PLAYER 2, BIXO", 49}}) {
+        const int left = (MAP_COLUMNS - static_cast<int>(side.who.size()) - 4) / 2;
+        const auto [found, seen] = poll_screen(*side.game, CAPTION_TIMEOUT, [&](const Picture& p) {
+            return text_at(p, artwork, left + 4, NET_LINES_ROW, side.who.size()) == side.who;
+        });
+        EXPECT_TRUE(found) << text_at(seen, artwork, 0, NET_LINES_ROW, MAP_COLUMNS);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_TRUE(cell_shows(seen, artwork, left + k, NET_LINES_ROW, side.body_tile))
+                << side.who << " cell " << k;
+        }
+        EXPECT_EQ(text_at(seen, artwork, 27, 28, 5), "PRESS");
+    }
 }
 
 TEST_F(NetworkGame, JoinsOverIpv6) {

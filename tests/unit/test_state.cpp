@@ -93,6 +93,29 @@ TEST(GameState, RestorePutsBackTheSavedState) {
     EXPECT_EQ(get_character(QUEUE_PLAYER_2), KEY_W);
 }
 
+// The ring of saves a network game rolls back to: each slot keeps its own state, its digest is
+// the one the state had, and taking it leaves the present state alone.
+TEST(GameState, EachSlotOfTheRingKeepsItsOwnState) {
+    start_test_game(2, 3, {{2, KEY_LEFT}, {5, KEY_W}});
+    std::uint64_t digests[GAME_STATE_SLOTS];
+    for (int slot = 0; slot < GAME_STATE_SLOTS; ++slot) {
+        save_game_state_to(slot);
+        digests[slot] = game_state_digest();
+        run_frames(2, 3);
+    }
+    const std::uint64_t present = game_state_digest();
+    for (int slot = GAME_STATE_SLOTS - 1; slot >= 0; --slot) {
+        EXPECT_EQ(saved_game_state_digest(slot), digests[slot]) << "slot " << slot;
+        EXPECT_EQ(game_state_digest(), present) << "slot " << slot;
+    }
+    ASSERT_NE(digests[0], digests[GAME_STATE_SLOTS - 1]) << "the frames changed nothing";
+    restore_game_state_from(1);
+    EXPECT_EQ(game_state_digest(), digests[1]);
+    // Running the same frames again from a restored slot reaches the same next slot.
+    run_frames(2, 3);
+    EXPECT_EQ(game_state_digest(), digests[2]);
+}
+
 // The key source and observer and the flow's observer are wiring: neither the digest, the save
 // and restore nor the reset of the state touch them; the wiring has a reset of its own.
 TEST(GameState, TheProgramsWiringIsNoPartOfIt) {
