@@ -78,10 +78,9 @@ bool session_over = false;         // the session ended: the screen is over
 unsigned long paused_call = 0;     // the call whose pause has been served
 unsigned long recorded_to = 0;     // the last call fed to the recorder
 int calls_since_clock_wait = 0;
-unsigned long end_shown_frames = 0;
-NetAddress host_address;  // the joining side's host, for a rejoin
-bool rejoining = false;   // the rejoin key was pressed: a handshake runs  // the waiting host shows
-                          // why the last session ended
+unsigned long end_shown_frames = 0;  // the waiting host shows why the last session ended
+NetAddress host_address;             // the joining side's host, for a rejoin
+bool rejoining = false;              // the rejoin key was pressed: a handshake runs
 
 struct SlotExtra {
     unsigned long over_at;
@@ -125,6 +124,7 @@ int own_player_key(int k) {
     return action != KeyAction::none ? game_key_for_action(own, action) : k;
 }
 
+// Sends every datagram the session has due now.
 void send_due() {
     NetOutgoing out;
     const std::uint64_t now = net_now_ms();
@@ -133,6 +133,8 @@ void send_due() {
     }
 }
 
+// Takes in the datagrams waiting (at most RECEIVE_PER_FRAME_LIMIT), sending each answer the
+// session gives, then notices the session's deadlines.
 void receive_waiting() {
     char bytes[NET_DATAGRAM_LIMIT + 1];
     NetAddress from;

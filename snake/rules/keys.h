@@ -34,10 +34,11 @@ inline constexpr int RUN_GOES_ON = -1;
 // The operations through which keys reach the queues: one table for a key source, one for an
 // observer, each entry null for nothing. Every process_event call runs, in this order: the
 // observer's call_started, the source's call_started, then for each real key-down the source's
-// key_down (also after a pause served within the call, and within the source's call_started
-// while a network game waits there), and for the window close both window_closed (observer
-// first) before the program ends. Every key a source takes in goes through take_key, which shows it
-// to the observer's key_down before it is queued.
+// key_down (also after a pause served within the call), and for the window close both
+// window_closed (observer first) before the program ends. Every key a source takes in goes
+// through take_key, which shows it to the observer's key_down before it is queued. A network
+// game makes no process_event calls: its calls are run by the session (netplay.h), and its
+// source only hears of the window close.
 //
 // Installing: a source with `key_source = &its_ops;` (back to the keyboard with
 // `key_source = &live_keys;`), an observer with `key_observer = &its_ops;` (removed with
