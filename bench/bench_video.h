@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "render.h"
+#include "platform/render.h"
 
 // Brings SDL up on the dummy driver with the game's window, once for the whole program;
 // false when SDL cannot start.

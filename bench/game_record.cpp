@@ -11,12 +11,12 @@
 #include "bench_video.h"
 #include "graphics.h"
 #include "key_events.h"
-#include "keys.h"
-#include "pacing.h"
-#include "record.h"
-#include "record_file.h"
-#include "render.h"
-#include "rules.h"
+#include "platform/pacing.h"
+#include "platform/record_file.h"
+#include "platform/render.h"
+#include "rules/keys.h"
+#include "rules/record.h"
+#include "rules/rules.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "bench_video.h"
-#include "level.h"
-#include "render.h"
-#include "rules.h"
-#include "tiles.h"
+#include "platform/render.h"
+#include "rules/level.h"
+#include "rules/rules.h"
+#include "rules/tiles.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 
 #include "bench_video.h"
 #include "graphics.h"
-#include "keys.h"
-#include "level.h"
-#include "pacing.h"
-#include "pills.h"
-#include "render.h"
-#include "rules.h"
-#include "state.h"
-#include "tiles.h"
+#include "platform/pacing.h"
+#include "platform/render.h"
+#include "rules/keys.h"
+#include "rules/level.h"
+#include "rules/pills.h"
+#include "rules/rules.h"
+#include "rules/state.h"
+#include "rules/tiles.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "game_events.h"
-#include "sound.h"
-#include "sound_synth.h"
+#include "platform/sound.h"
+#include "platform/sound_synth.h"
+#include "rules/game_events.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "net_datagram.h"
-#include "net_link.h"
-#include "net_rollback.h"
+#include "net/net_datagram.h"
+#include "net/net_link.h"
+#include "net/net_rollback.h"
 #include "version.h"
 
 namespace {

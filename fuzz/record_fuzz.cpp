@@ -12,13 +12,13 @@
 #include <cstdlib>
 
 #include "graphics.h"
-#include "keys.h"
-#include "pacing.h"
-#include "record.h"
-#include "record_file.h"
-#include "render.h"
-#include "shutdown.h"
-#include "state.h"
+#include "platform/pacing.h"
+#include "platform/record_file.h"
+#include "platform/render.h"
+#include "platform/shutdown.h"
+#include "rules/keys.h"
+#include "rules/record.h"
+#include "rules/state.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/window.h"
 #include "program_io.h"
 #include "version.h"
-#include "window.h"
 
 namespace {
 

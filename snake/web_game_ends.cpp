@@ -7,9 +7,9 @@
 #include <cstdio>
 
 #include "graphics.h"
-#include "keys.h"
-#include "rules.h"
-#include "state.h"
+#include "rules/keys.h"
+#include "rules/rules.h"
+#include "rules/state.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The UDP channel of a network play session.
-#include "net_channel.h"
+#include "net/net_channel.h"
 
 #include <cstdarg>
 #include <cstdio>

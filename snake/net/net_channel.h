@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "net_address.h"
-#include "net_datagram.h"
+#include "net/net_address.h"
+#include "net/net_datagram.h"
 
 inline constexpr int NET_KEY_RING = 128;            // calls of keys held per side (a power of two)
 inline constexpr int NET_SEQ_WINDOW = 64;           // sequence numbers remembered for duplicates

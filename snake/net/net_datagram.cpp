@@ -1,5 +1,5 @@
 // UDP network play datagrams.
-#include "net_datagram.h"
+#include "net/net_datagram.h"
 
 #include <cinttypes>
 #include <cstdarg>

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "keys.h"
-#include "text_fields.h"
+#include "rules/keys.h"
+#include "rules/text_fields.h"
 
 // A datagram is one text of printable ASCII, no newline, at most NET_DATAGRAM_LIMIT bytes:
 //   snake-udp PROTOCOL TOKEN KIND FIELDS...

@@ -1,12 +1,12 @@
 // A UDP network play session as a plain state machine.
-#include "net_link.h"
+#include "net/net_link.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
 
-#include "keys.h"
+#include "rules/keys.h"
 #include "version.h"
 
 namespace {

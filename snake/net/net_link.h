@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "frame_rate.h"
-#include "key_codes.h"
-#include "net_channel.h"
-#include "net_datagram.h"
+#include "net/net_channel.h"
+#include "net/net_datagram.h"
+#include "rules/frame_rate.h"
+#include "rules/key_codes.h"
 
 // The schedule. Calls are counted from 1, the first call of the session; each side counts the
 // calls it has begun. A key of our player taken in before call N begins acts at call N + d (d

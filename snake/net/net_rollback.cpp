@@ -1,5 +1,5 @@
 // The rollback driver.
-#include "net_rollback.h"
+#include "net/net_rollback.h"
 
 namespace {
 

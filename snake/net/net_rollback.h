@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "net_link.h"
+#include "net/net_link.h"
 
 // Saved states: one for the start of every call not yet confirmed, and of the next.
 inline constexpr int NET_SAVE_SLOTS = NET_PREDICTION_CALLS + 4;

@@ -1,5 +1,5 @@
 // Network play connections.
-#include "net_socket.h"
+#include "net/net_socket.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

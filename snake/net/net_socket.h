@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "net_address.h"
+#include "net/net_address.h"
 
 inline constexpr int NET_DEFAULT_PORT = 7650;
 inline constexpr int NET_WHY_LIMIT = 256;

@@ -1,11 +1,11 @@
 // The window caption.
-#include "caption.h"
+#include "platform/caption.h"
 
 #include <SDL.h>
 
 #include <cstdio>
 
-#include "tally.h"
+#include "rules/tally.h"
 
 CaptionFacts caption_facts;
 

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "tally.h"
+#include "rules/tally.h"
 
 inline constexpr std::size_t CAPTION_LIMIT = 128;
 

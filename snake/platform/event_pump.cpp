@@ -1,14 +1,14 @@
 // SDL's events as the program's own input events.
-#include "event_pump.h"
+#include "platform/event_pump.h"
 
 #include <SDL.h>
 
-#include "gamepads.h"
-#include "key_bindings.h"
-#include "pad_keys.h"
-#include "program_keys.h"
+#include "platform/gamepads.h"
+#include "platform/program_keys.h"
+#include "rules/key_bindings.h"
+#include "rules/pad_keys.h"
 #ifdef __EMSCRIPTEN__
-#include "web_events.h"
+#include "platform/web_events.h"
 #endif
 
 namespace {

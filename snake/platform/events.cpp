@@ -1,16 +1,16 @@
 // The game's side of the input events.
-#include "events.h"
+#include "platform/events.h"
 
 #include <SDL.h>
 
 #include <initializer_list>
 
-#include "event_pump.h"
-#include "key_codes.h"
-#include "keys.h"
-#include "pause.h"
-#include "program_keys.h"
-#include "shutdown.h"
+#include "platform/event_pump.h"
+#include "platform/pause.h"
+#include "platform/program_keys.h"
+#include "platform/shutdown.h"
+#include "rules/key_codes.h"
+#include "rules/keys.h"
 
 // key_codes.h writes SDL 1.2's key symbols as numbers for the code that has no SDL. Emscripten's
 // SDL emulation numbers keys as SDL 2 does; the event pump turns them into these (web_events.h).

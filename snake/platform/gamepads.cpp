@@ -1,10 +1,10 @@
 // The players' gamepads.
-#include "gamepads.h"
+#include "platform/gamepads.h"
 
 #include <algorithm>
 
-#include "key_bindings.h"
-#include "pad_keys.h"
+#include "rules/key_bindings.h"
+#include "rules/pad_keys.h"
 
 static_assert(HAT_UP == SDL_HAT_UP && HAT_RIGHT == SDL_HAT_RIGHT && HAT_DOWN == SDL_HAT_DOWN &&
               HAT_LEFT == SDL_HAT_LEFT);

@@ -1,19 +1,19 @@
 // The help screen.
-#include "help_screen.h"
+#include "platform/help_screen.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "caption.h"
-#include "key_bindings.h"
-#include "keys.h"
-#include "level.h"
-#include "overlays.h"
-#include "pause.h"
-#include "rules.h"
-#include "screen_key_names.h"
-#include "tally.h"
+#include "platform/caption.h"
+#include "platform/overlays.h"
+#include "platform/pause.h"
+#include "platform/screen_key_names.h"
+#include "rules/key_bindings.h"
+#include "rules/keys.h"
+#include "rules/level.h"
+#include "rules/rules.h"
+#include "rules/tally.h"
 
 bool help_may_hold = true;
 

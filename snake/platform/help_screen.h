@@ -5,7 +5,7 @@
 
 #include <SDL.h>
 
-#include "tiles.h"
+#include "rules/tiles.h"
 
 // The box, in cells; the text keeps one cell of floor from its frame on either side.
 inline constexpr int HELP_BOX_LEFT = 4;

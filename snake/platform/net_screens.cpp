@@ -1,12 +1,12 @@
 // Network play's texts on the screen.
-#include "net_screens.h"
+#include "platform/net_screens.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "overlays.h"
-#include "render.h"
-#include "tiles.h"
+#include "platform/overlays.h"
+#include "platform/render.h"
+#include "rules/tiles.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Overlays over the painted map.
-#include "overlays.h"
+#include "platform/overlays.h"
 
 #include <cstring>
 
-#include "help_screen.h"
-#include "net_screens.h"
-#include "render.h"
-#include "signs.h"
-#include "tiles.h"
+#include "platform/help_screen.h"
+#include "platform/net_screens.h"
+#include "platform/render.h"
+#include "platform/signs.h"
+#include "rules/tiles.h"
 
 void draw_overlays(SDL_Surface* surface) {
     draw_net_screen(surface);

@@ -1,5 +1,5 @@
 // Frame pacing.
-#include "pacing.h"
+#include "platform/pacing.h"
 
 #include <SDL.h>
 

@@ -1,7 +1,7 @@
 // Frame pacing: the wall-clock length of a frame and of the pause between clearing passes.
 #pragma once
 
-#include "frame_rate.h"
+#include "rules/frame_rate.h"
 
 // The pause after each pass of the clearing animation.
 inline constexpr int CLEARING_PAUSE_MS = 40;

@@ -4,20 +4,20 @@
 // call, and the help key asks for its hold there too; the frame loop serves either right after
 // that call and before the frame's rules, so no frame runs and no further call is counted while
 // it lasts: a record's call numbers stay those of the game.
-#include "pause.h"
+#include "platform/pause.h"
 
 #include <cstdio>
 
-#include "caption.h"
-#include "event_pump.h"
-#include "events.h"
-#include "help_screen.h"
-#include "keys.h"
-#include "overlays.h"
-#include "render.h"
-#include "rules.h"
-#include "tally.h"
-#include "tiles.h"
+#include "platform/caption.h"
+#include "platform/event_pump.h"
+#include "platform/events.h"
+#include "platform/help_screen.h"
+#include "platform/overlays.h"
+#include "platform/render.h"
+#include "rules/keys.h"
+#include "rules/rules.h"
+#include "rules/tally.h"
+#include "rules/tiles.h"
 
 bool pause_offered = false;
 const PauseLink* pause_link = nullptr;

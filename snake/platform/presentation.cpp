@@ -7,7 +7,7 @@
 // renderer writing into the native X11 framebuffer (MIT-SHM) presents the same pixels for a few
 // per cent and 13 MB, which is how classic SDL 1.2 always drew. A GPU gains nothing from
 // OpenGL here either: the frame is not scaled, and the game paces itself.
-#include "presentation.h"
+#include "platform/presentation.h"
 
 #include <SDL.h>
 #include <strings.h>

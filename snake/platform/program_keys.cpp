@@ -1,13 +1,13 @@
 // The program's own keys.
-#include "program_keys.h"
+#include "platform/program_keys.h"
 
-#include "events.h"
-#include "help_screen.h"
-#include "pause.h"
-#include "render.h"
-#include "signs.h"
-#include "sound.h"
-#include "window.h"
+#include "platform/events.h"
+#include "platform/help_screen.h"
+#include "platform/pause.h"
+#include "platform/render.h"
+#include "platform/signs.h"
+#include "platform/sound.h"
+#include "platform/window.h"
 
 bool rejoin_offered = false;
 void (*rejoin_action)() = nullptr;

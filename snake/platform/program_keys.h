@@ -3,7 +3,7 @@
 
 #include <SDL.h>
 
-#include "key_codes.h"
+#include "rules/key_codes.h"
 
 // One key of the program. It matches a key-down of key when modifiers is 0, or when one of the
 // modifier bits in modifiers (SDL's KMOD_ values) is held. A key that does not act_while_waiting

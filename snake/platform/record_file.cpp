@@ -1,6 +1,6 @@
 // The files of recorded games: exclusive creation, whole-line writes cut back after a failure,
 // the removal of a record whose run got no frame, and a record read whole within its bound.
-#include "record_file.h"
+#include "platform/record_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,9 +12,9 @@
 #include <cstring>
 #include <memory>
 
-#include "keys.h"
 #include "program_io.h"
-#include "record.h"
+#include "rules/keys.h"
+#include "rules/record.h"
 
 namespace {
 

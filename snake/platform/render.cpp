@@ -1,14 +1,14 @@
 // Screen renderer and tile artwork.
-#include "render.h"
+#include "platform/render.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
-#include "overlays.h"
-#include "shutdown.h"
+#include "platform/overlays.h"
+#include "platform/shutdown.h"
 #ifdef __EMSCRIPTEN__
-#include "web_present.h"
+#include "platform/web_present.h"
 #endif
 
 SDL_Surface* screen = nullptr;

@@ -3,7 +3,7 @@
 
 #include <SDL.h>
 
-#include "tiles.h"
+#include "rules/tiles.h"
 
 inline constexpr int SCREEN_WIDTH = 640;
 inline constexpr int SCREEN_HEIGHT = 480;

@@ -1,8 +1,8 @@
 // Keys named for the screen.
-#include "screen_key_names.h"
+#include "platform/screen_key_names.h"
 
 #ifdef __EMSCRIPTEN__
-#include "web_sdl12_keys.h"
+#include "platform/web_sdl12_keys.h"
 #else
 #include <SDL.h>
 #endif

@@ -1,5 +1,5 @@
 // Ending the program.
-#include "shutdown.h"
+#include "platform/shutdown.h"
 
 #include <unistd.h>
 

@@ -1,9 +1,9 @@
 // The sign of the status rows.
-#include "signs.h"
+#include "platform/signs.h"
 
 #include <cstdio>
 
-#include "overlays.h"
+#include "platform/overlays.h"
 
 namespace {
 

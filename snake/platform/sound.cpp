@@ -1,5 +1,5 @@
 // Sound.
-#include "sound.h"
+#include "platform/sound.h"
 
 #include <SDL.h>
 
@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <span>
 
-#include "pills.h"
-#include "sound_device.h"
-#include "sound_synth.h"
+#include "platform/sound_device.h"
+#include "platform/sound_synth.h"
+#include "rules/pills.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game_events.h"
+#include "rules/game_events.h"
 
 // Channels of the mix: one per player and one for the whole game. A new effect on a channel
 // replaces the one it was playing.

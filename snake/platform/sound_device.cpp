@@ -4,7 +4,7 @@
 // printed its own lines about the missing card on standard error. Looking first for what any of
 // SDL's drivers could use lets the game say "no sound" in one line instead; anything that might
 // play sound, or an audio driver the user chose, still goes to SDL as before.
-#include "sound_device.h"
+#include "platform/sound_device.h"
 
 #include <sys/stat.h>
 

@@ -1,5 +1,5 @@
 // The sound effects' synthesiser.
-#include "sound_synth.h"
+#include "platform/sound_synth.h"
 
 #include <algorithm>
 #include <cmath>

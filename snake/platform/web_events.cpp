@@ -1,7 +1,7 @@
 // Browser events in SDL 1.2's shape.
-#include "web_events.h"
+#include "platform/web_events.h"
 
-#include "keys.h"
+#include "rules/keys.h"
 
 namespace {
 

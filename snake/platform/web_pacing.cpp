@@ -10,8 +10,8 @@
 
 #include <cmath>
 
-#include "pacing.h"
-#include "web_pacing.h"
+#include "platform/pacing.h"
+#include "platform/web_pacing.h"
 
 bool frame_pacing = true;
 unsigned long late_frames = 0;

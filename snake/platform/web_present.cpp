@@ -1,12 +1,12 @@
 // Presentation in a web browser.
-#include "web_present.h"
+#include "platform/web_present.h"
 
 #include <SDL.h>
 #include <emscripten.h>
 
 #include <cstdint>
 
-#include "render.h"
+#include "platform/render.h"
 
 namespace {
 

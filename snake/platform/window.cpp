@@ -5,7 +5,7 @@
 // aspect ratio kept. Nearest-pixel scaling keeps every tile pixel-sharp. The classic SDL 1.2
 // library has no scaling: its window is 640x480 and its fullscreen shows the frame unscaled,
 // centred on black.
-#include "window.h"
+#include "platform/window.h"
 
 #include <SDL.h>
 #include <strings.h>
@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "render.h"
+#include "platform/render.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The window's icon, drawn from the icon picture file that the installed icons come from.
-#include "window_icon.h"
+#include "platform/window_icon.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "render.h"
+#include "platform/render.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The events of a frame.
-#include "game_events.h"
+#include "rules/game_events.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The game's key bindings.
-#include "key_bindings.h"
+#include "rules/key_bindings.h"
 
 #include <algorithm>
 #include <array>

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <span>
 
-#include "key_codes.h"
-#include "keys.h"
+#include "rules/key_codes.h"
+#include "rules/keys.h"
 
 // What a bound key asks for: up to shorter, each player has one of each; the rest are shared.
 enum class KeyAction : std::uint8_t {

@@ -1,5 +1,5 @@
 // The players' key file.
-#include "key_file.h"
+#include "rules/key_file.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "key_names.h"
+#include "rules/key_names.h"
 
 namespace {
 

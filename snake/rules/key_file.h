@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "key_bindings.h"
+#include "rules/key_bindings.h"
 
 // Why a key file is refused, and on which line (1 for the first).
 struct KeyFileFault {

@@ -1,5 +1,5 @@
 // The SDL 1.2 names of the key symbols, as SDL_GetKeyName gives them, and their reading back.
-#include "key_names.h"
+#include "rules/key_names.h"
 
 #include <cctype>
 #include <initializer_list>

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "key_codes.h"
+#include "rules/key_codes.h"
 
 // SDL 1.2's name of key symbol sym ("up", "[9]", "world 73", "f1", "a"), or null for a symbol
 // that SDL calls "unknown key".

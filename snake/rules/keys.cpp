@@ -1,7 +1,7 @@
 // Keyboard queues.
-#include "keys.h"
+#include "rules/keys.h"
 
-#include "key_bindings.h"
+#include "rules/key_bindings.h"
 
 int key_buffer[KEY_QUEUE_COUNT][KEY_QUEUE_SLOTS];
 unsigned char key_buffer_head[KEY_QUEUE_COUNT];

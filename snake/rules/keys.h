@@ -2,7 +2,7 @@
 // through which key sources and the recorder reach them.
 #pragma once
 
-#include "key_codes.h"
+#include "rules/key_codes.h"
 
 inline constexpr int KEY_QUEUE_COUNT = 3;
 inline constexpr int KEY_QUEUE_SLOTS = 4;  // one slot stays free, so a queue holds 3 keys

@@ -1,8 +1,8 @@
 // Player record and level layouts.
-#include "level.h"
+#include "rules/level.h"
 
-#include "pills.h"
-#include "tiles.h"
+#include "rules/pills.h"
+#include "rules/tiles.h"
 
 snake_type player[PLAYER_COUNT];
 

@@ -1,5 +1,5 @@
 // Gamepad events as game keys.
-#include "pad_keys.h"
+#include "rules/pad_keys.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "key_bindings.h"
+#include "rules/key_bindings.h"
 
 // A stick's axis counts as pushed one way once it is farther than this from its centre (SDL 1.2
 // axes run from -32768 to 32767).

@@ -1,12 +1,12 @@
 // Pills.
-#include "pills.h"
+#include "rules/pills.h"
 
 #include <algorithm>
 
-#include "game_events.h"
-#include "level.h"
-#include "rules.h"
-#include "tiles.h"
+#include "rules/game_events.h"
+#include "rules/level.h"
+#include "rules/rules.h"
+#include "rules/tiles.h"
 
 pill_type pill[PILL_SLOTS];
 std::int32_t pill_num = 0;

@@ -1,6 +1,6 @@
 // Recorded games: the record's lines as a grammar table, the recorder that writes them
 // through a sink, and the replay of a record read whole.
-#include "record.h"
+#include "rules/record.h"
 
 #include <cstdio>
 #include <cstring>
@@ -8,9 +8,9 @@
 #include <iterator>
 #include <memory>
 
-#include "keys.h"
-#include "state.h"
-#include "text_fields.h"
+#include "rules/keys.h"
+#include "rules/state.h"
+#include "rules/text_fields.h"
 #include "version.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "frame_rate.h"
+#include "rules/frame_rate.h"
 
 // The record is text, one item a line:
 //   snake-record 2        format name and version

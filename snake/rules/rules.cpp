@@ -1,14 +1,14 @@
 // Snake game loop.
-#include "rules.h"
+#include "rules/rules.h"
 
 #include <algorithm>
 
-#include "game_events.h"
-#include "key_bindings.h"
-#include "keys.h"
-#include "level.h"
-#include "pills.h"
-#include "tiles.h"
+#include "rules/game_events.h"
+#include "rules/key_bindings.h"
+#include "rules/keys.h"
+#include "rules/level.h"
+#include "rules/pills.h"
+#include "rules/tiles.h"
 
 std::uint32_t next_rand = RAND_START;
 unsigned char game_level = 0;

@@ -1,16 +1,16 @@
 // The game's state, listed once.
-#include "state.h"
+#include "rules/state.h"
 
 #include <cstddef>
 #include <cstring>
 #include <tuple>
 #include <type_traits>
 
-#include "keys.h"
-#include "level.h"
-#include "pills.h"
-#include "rules.h"
-#include "tiles.h"
+#include "rules/keys.h"
+#include "rules/level.h"
+#include "rules/pills.h"
+#include "rules/rules.h"
+#include "rules/tiles.h"
 
 namespace {
 

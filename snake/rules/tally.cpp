@@ -1,9 +1,9 @@
 // The match tally.
-#include "tally.h"
+#include "rules/tally.h"
 
 #include <cstdio>
 
-#include "rules.h"
+#include "rules/rules.h"
 
 MatchTally match_tally = {};
 

@@ -3,8 +3,8 @@
 
 #include <cstddef>
 
-#include "game_events.h"
-#include "level.h"
+#include "rules/game_events.h"
+#include "rules/level.h"
 
 // The players' names, as the status row and the tally show them.
 inline constexpr const char* PLAYER_NAMES[PLAYER_COUNT] = {"QUENDAR", "BIXO"};

@@ -1,5 +1,5 @@
 // Tile maps and text.
-#include "tiles.h"
+#include "rules/tiles.h"
 
 int background_tile_map[MAP_CELLS];
 int arena[MAP_CELLS];

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "case_names.h"
-#include "keys.h"
-#include "net_link.h"
+#include "net/net_link.h"
 #include "net_test_peer.h"
+#include "rules/keys.h"
 #include "screen_picture.h"
 #include "version.h"
 #include "x_session.h"

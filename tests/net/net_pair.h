@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "net_link.h"
-#include "net_rollback.h"
+#include "net/net_link.h"
+#include "net/net_rollback.h"
 
 // The fake game: a hash of every call and key it ran, so that any difference in the keys of
 // any call shows in the end state.

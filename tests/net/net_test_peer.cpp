@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "net_datagram.h"
+#include "net/net_datagram.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "case_names.h"
-#include "net_datagram.h"
+#include "net/net_datagram.h"
 
 namespace {
 

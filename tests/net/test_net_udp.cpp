@@ -8,8 +8,8 @@
 #include <string>
 
 #include "case_names.h"
+#include "net/net_socket.h"
 #include "net_pair.h"
-#include "net_socket.h"
 #include "version.h"
 
 namespace {

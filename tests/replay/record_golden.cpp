@@ -5,12 +5,12 @@
 #include <cstring>
 #include <span>
 
-#include "keys.h"
-#include "level.h"
-#include "pacing.h"
-#include "pills.h"
+#include "platform/pacing.h"
 #include "replay_support.h"
-#include "tiles.h"
+#include "rules/keys.h"
+#include "rules/level.h"
+#include "rules/pills.h"
+#include "rules/tiles.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <sstream>
 
 #include "graphics.h"
-#include "keys.h"
-#include "record.h"
-#include "rules.h"
-#include "state.h"
+#include "rules/keys.h"
+#include "rules/record.h"
+#include "rules/rules.h"
+#include "rules/state.h"
 
 namespace {
 

@@ -21,12 +21,12 @@
 #include <vector>
 
 #include "case_names.h"
-#include "keys.h"
-#include "pacing.h"
-#include "program_keys.h"
-#include "record.h"
+#include "platform/pacing.h"
+#include "platform/program_keys.h"
 #include "replay_support.h"
-#include "state.h"
+#include "rules/keys.h"
+#include "rules/record.h"
+#include "rules/state.h"
 #include "version.h"
 
 namespace {

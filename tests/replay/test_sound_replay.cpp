@@ -22,14 +22,14 @@
 #include <thread>
 #include <vector>
 
-#include "game_events.h"
 #include "graphics.h"
-#include "keys.h"
-#include "pacing.h"
-#include "record.h"
+#include "platform/pacing.h"
+#include "platform/sound.h"
+#include "platform/sound_synth.h"
 #include "replay_support.h"
-#include "sound.h"
-#include "sound_synth.h"
+#include "rules/game_events.h"
+#include "rules/keys.h"
+#include "rules/record.h"
 #include "version.h"
 
 extern char** environ;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "case_names.h"
-#include "presentation.h"
+#include "platform/presentation.h"
 
 namespace {
 

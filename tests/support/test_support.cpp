@@ -9,18 +9,18 @@
 #include <cstring>
 #include <span>
 
-#include "event_pump.h"
-#include "events.h"
-#include "game_events.h"
 #include "graphics.h"
-#include "keys.h"
-#include "level.h"
-#include "pacing.h"
-#include "pills.h"
-#include "render.h"
-#include "rules.h"
-#include "state.h"
-#include "tiles.h"
+#include "platform/event_pump.h"
+#include "platform/events.h"
+#include "platform/pacing.h"
+#include "platform/render.h"
+#include "rules/game_events.h"
+#include "rules/keys.h"
+#include "rules/level.h"
+#include "rules/pills.h"
+#include "rules/rules.h"
+#include "rules/state.h"
+#include "rules/tiles.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "render.h"
+#include "platform/render.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "graphics.h"
-#include "keys.h"
-#include "level.h"
-#include "pills.h"
-#include "rules.h"
+#include "rules/keys.h"
+#include "rules/level.h"
+#include "rules/pills.h"
+#include "rules/rules.h"
+#include "rules/tiles.h"
 #include "test_support.h"
-#include "tiles.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <ostream>
 #include <vector>
 
-#include "events.h"
-#include "game_events.h"
-#include "keys.h"
-#include "level.h"
-#include "pills.h"
-#include "rules.h"
+#include "platform/events.h"
+#include "rules/game_events.h"
+#include "rules/keys.h"
+#include "rules/level.h"
+#include "rules/pills.h"
+#include "rules/rules.h"
+#include "rules/tiles.h"
 #include "test_support.h"
-#include "tiles.h"
 
 bool operator==(const GameEvent& a, const GameEvent& b) {
     return a.player == b.player && a.kind == b.kind && a.detail == b.detail;

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "case_names.h"
-#include "events.h"
-#include "gamepads.h"
 #include "graphics.h"
-#include "key_bindings.h"
-#include "key_file.h"
-#include "keys.h"
-#include "pad_keys.h"
-#include "pause.h"
+#include "platform/events.h"
+#include "platform/gamepads.h"
+#include "platform/pause.h"
+#include "rules/key_bindings.h"
+#include "rules/key_file.h"
+#include "rules/keys.h"
+#include "rules/pad_keys.h"
 #include "test_support.h"
 
 namespace {

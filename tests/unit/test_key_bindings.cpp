@@ -4,7 +4,7 @@
 #include <string>
 
 #include "case_names.h"
-#include "key_bindings.h"
+#include "rules/key_bindings.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "case_names.h"
-#include "key_bindings.h"
-#include "key_names.h"
+#include "rules/key_bindings.h"
+#include "rules/key_names.h"
 
 namespace {
 

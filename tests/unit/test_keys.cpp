@@ -8,12 +8,12 @@
 #include <iterator>
 #include <vector>
 
-#include "events.h"
-#include "keys.h"
-#include "program_keys.h"
-#include "rules.h"
-#include "sound.h"
-#include "state.h"
+#include "platform/events.h"
+#include "platform/program_keys.h"
+#include "platform/sound.h"
+#include "rules/keys.h"
+#include "rules/rules.h"
+#include "rules/state.h"
 #include "test_support.h"
 
 namespace {

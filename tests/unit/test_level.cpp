@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <cstring>
 
-#include "level.h"
-#include "pills.h"
+#include "rules/level.h"
+#include "rules/pills.h"
+#include "rules/tiles.h"
 #include "test_support.h"
-#include "tiles.h"
 
 namespace {
 

@@ -7,23 +7,23 @@
 #include <string>
 #include <vector>
 
-#include "caption.h"
-#include "event_pump.h"
-#include "events.h"
 #include "graphics.h"
-#include "help_screen.h"
-#include "keys.h"
-#include "pause.h"
-#include "program_keys.h"
-#include "render.h"
-#include "rules.h"
-#include "screen_key_names.h"
-#include "signs.h"
-#include "sound.h"
-#include "tally.h"
+#include "platform/caption.h"
+#include "platform/event_pump.h"
+#include "platform/events.h"
+#include "platform/help_screen.h"
+#include "platform/pause.h"
+#include "platform/program_keys.h"
+#include "platform/render.h"
+#include "platform/screen_key_names.h"
+#include "platform/signs.h"
+#include "platform/sound.h"
+#include "platform/window.h"
+#include "rules/keys.h"
+#include "rules/rules.h"
+#include "rules/tally.h"
+#include "rules/tiles.h"
 #include "test_support.h"
-#include "tiles.h"
-#include "window.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "level.h"
-#include "pills.h"
-#include "rules.h"
+#include "rules/level.h"
+#include "rules/pills.h"
+#include "rules/rules.h"
+#include "rules/tiles.h"
 #include "test_support.h"
-#include "tiles.h"
 
 namespace {
 

@@ -9,17 +9,17 @@
 #include <utility>
 #include <vector>
 
-#include "caption.h"
-#include "event_pump.h"
-#include "events.h"
 #include "graphics.h"
 #include "key_events.h"
-#include "keys.h"
-#include "level.h"
-#include "pause.h"
-#include "program_keys.h"
-#include "rules.h"
-#include "sound.h"
+#include "platform/caption.h"
+#include "platform/event_pump.h"
+#include "platform/events.h"
+#include "platform/pause.h"
+#include "platform/program_keys.h"
+#include "platform/sound.h"
+#include "rules/keys.h"
+#include "rules/level.h"
+#include "rules/rules.h"
 #include "test_support.h"
 
 namespace {

@@ -11,12 +11,12 @@
 #include <iterator>
 #include <vector>
 
-#include "pause.h"
-#include "render.h"
-#include "rules.h"
-#include "tally.h"
+#include "platform/pause.h"
+#include "platform/render.h"
+#include "rules/rules.h"
+#include "rules/tally.h"
+#include "rules/tiles.h"
 #include "test_support.h"
-#include "tiles.h"
 
 // The unit tests link with SDL_CreateRGBSurface and SDL_DisplayFormat wrapped, so that a test can
 // make them fail the way they do when memory runs out.

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "game_events.h"
-#include "pills.h"
-#include "sound.h"
-#include "sound_synth.h"
+#include "platform/sound.h"
+#include "platform/sound_synth.h"
+#include "rules/game_events.h"
+#include "rules/pills.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "sound_device.h"
+#include "platform/sound_device.h"
 #include "test_support.h"
 
 namespace {

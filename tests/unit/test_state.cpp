@@ -6,14 +6,14 @@
 #include <string>
 
 #include "graphics.h"
-#include "keys.h"
-#include "level.h"
-#include "pills.h"
-#include "record.h"
-#include "rules.h"
-#include "state.h"
+#include "rules/keys.h"
+#include "rules/level.h"
+#include "rules/pills.h"
+#include "rules/record.h"
+#include "rules/rules.h"
+#include "rules/state.h"
+#include "rules/tiles.h"
 #include "test_support.h"
-#include "tiles.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "caption.h"
 #include "graphics.h"
-#include "keys.h"
-#include "level.h"
-#include "rules.h"
-#include "tally.h"
+#include "platform/caption.h"
+#include "rules/keys.h"
+#include "rules/level.h"
+#include "rules/rules.h"
+#include "rules/tally.h"
 #include "test_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "case_names.h"
-#include "text_fields.h"
+#include "rules/text_fields.h"
 
 namespace {
 

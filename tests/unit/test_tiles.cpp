@@ -5,8 +5,8 @@
 
 #include <vector>
 
+#include "rules/tiles.h"
 #include "test_support.h"
-#include "tiles.h"
 
 namespace {
 

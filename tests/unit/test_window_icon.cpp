@@ -3,7 +3,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include "window_icon.h"
+#include "platform/window_icon.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "platform/window.h"
 #include "test_support.h"
-#include "window.h"
 
 namespace {
 
