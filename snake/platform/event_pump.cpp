@@ -15,14 +15,6 @@ namespace {
 
 constexpr Uint32 RETRY_WAIT_MS = 10;
 
-// The events pump_while_waiting keeps for poll_input, oldest at kept_first. While it is full,
-// further events stay in SDL's queue, behind these.
-constexpr int KEPT_LIMIT = 64;
-SDL_Event kept[KEPT_LIMIT];
-int kept_first = 0;
-int kept_count = 0;
-bool kept_close = false;
-
 // SDL's next pending event into event; false when there is none. In a web browser the
 // emulation's event is put into SDL 1.2's shape first.
 bool poll_sdl_event(SDL_Event& event) {
@@ -66,32 +58,11 @@ InputEvent translate(const SDL_Event& event) {
     }
 }
 
-// The next event to translate, a kept one first; false when there is none.
-bool next_sdl_event(SDL_Event& event) {
-    if (kept_count > 0) {
-        event = kept[kept_first];
-        kept_first = (kept_first + 1) % KEPT_LIMIT;
-        --kept_count;
-        kept_close = kept_close && kept_count > 0;
-        return true;
-    }
-    return poll_sdl_event(event);
-}
-
-// True for a key-down of a program key that acts while a network game waits.
-bool acts_while_waiting(const SDL_Event& event) {
-    if (event.type != SDL_KEYDOWN) {
-        return false;
-    }
-    const ProgramKey* row = program_key_for(event.key.keysym.sym, event.key.keysym.mod);
-    return row != nullptr && row->act_while_waiting;
-}
-
 }  // namespace
 
 InputEvent poll_input() {
     SDL_Event event;
-    while (next_sdl_event(event)) {
+    while (poll_sdl_event(event)) {
         if (const InputEvent input = translate(event); input.kind != InputKind::none) {
             return input;
         }
@@ -100,9 +71,6 @@ InputEvent poll_input() {
 }
 
 InputEvent wait_input() {
-    if (kept_count > 0) {
-        return poll_input();
-    }
     SDL_Event event;
     if (SDL_WaitEvent(&event) == 0) {
         SDL_Delay(RETRY_WAIT_MS);  // no event could be waited for: try again without spinning
@@ -114,25 +82,8 @@ InputEvent wait_input() {
     return translate(event);
 }
 
-bool pump_while_waiting() {
-    SDL_Event event;
-    while (!kept_close && kept_count < KEPT_LIMIT && poll_sdl_event(event)) {
-        if (acts_while_waiting(event)) {
-            translate(event);
-            continue;
-        }
-        kept[(kept_first + kept_count) % KEPT_LIMIT] = event;
-        ++kept_count;
-        kept_close = event.type == SDL_QUIT;
-    }
-    return !kept_close;
-}
-
 void drop_pending_input() {
     SDL_Event event;
     while (poll_sdl_event(event)) {
     }
-    kept_first = 0;
-    kept_count = 0;
-    kept_close = false;
 }

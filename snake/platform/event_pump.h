@@ -19,19 +19,13 @@ struct InputEvent {
     int key;  // game_key: the game's key code
 };
 
-// The next pending event, the events kept by pump_while_waiting first; {none} when there is
-// none. A program key is acted on before it is returned, the same in a game and while paused.
+// The next pending event; {none} when there is none. A program key is acted on before it is
+// returned, the same in a game, while paused and while a network game waits.
 InputEvent poll_input();
 
 // As poll_input, but sleeps until an event comes (or returns {none} after a short sleep when SDL
 // cannot wait).
 InputEvent wait_input();
 
-// For a network game waiting for the other side within a call: reads SDL's pending events,
-// acts on the program keys that act while waiting (M, F11, Ctrl+Q) and keeps every other event,
-// in order, for poll_input, which the call reads once it can go on. False once a window close
-// has come: the wait should end, and the call's poll_input then returns the close.
-bool pump_while_waiting();
-
-// Drops every pending and kept event unread (a test's clean start).
+// Drops every pending event unread (a test's clean start).
 void drop_pending_input();

@@ -34,16 +34,14 @@ void toggle_fullscreen_with_sign() {
 // Every key that belongs to the program rather than to the game. A key added here is taken out
 // of the queues and out of records everywhere at once (an offered one only while offered).
 constexpr ProgramKey PROGRAM_KEYS[] = {
-    {KEY_P, 0, press_pause_key, false},
-    {KEY_PAUSE, 0, press_pause_key, false},
-    {KEY_M, 0, toggle_sound_with_sign, true},
-    {KEY_F11, 0, toggle_fullscreen_with_sign, true},
-    {KEY_Q, KMOD_CTRL, end_on_window_close, true},
-    // The help keeps its place among the keys that wait: a key pressed before it must not
-    // close it.
-    {KEY_H, 0, press_help_key, false},
-    {KEY_F12, 0, press_help_key, false},
-    {REJOIN_KEY, 0, press_rejoin_key, true, &rejoin_offered},
+    {KEY_P, 0, press_pause_key},
+    {KEY_PAUSE, 0, press_pause_key},
+    {KEY_M, 0, toggle_sound_with_sign},
+    {KEY_F11, 0, toggle_fullscreen_with_sign},
+    {KEY_Q, KMOD_CTRL, end_on_window_close},
+    {KEY_H, 0, press_help_key},
+    {KEY_F12, 0, press_help_key},
+    {REJOIN_KEY, 0, press_rejoin_key, &rejoin_offered},
 };
 
 }  // namespace

@@ -6,14 +6,11 @@
 #include "rules/key_codes.h"
 
 // One key of the program. It matches a key-down of key when modifiers is 0, or when one of the
-// modifier bits in modifiers (SDL's KMOD_ values) is held. A key that does not act_while_waiting
-// waits, while a network game waits for the other side, until the call can go on (the pause key
-// travels to the other side in that call).
+// modifier bits in modifiers (SDL's KMOD_ values) is held.
 struct ProgramKey {
     int key;
     int modifiers;
     void (*act)();
-    bool act_while_waiting;
     // Null for a key the program always takes; else the key is the program's only while
     // *offered holds, and the game's (as an unbound key) otherwise. No key file takes it either
     // way.

@@ -457,12 +457,25 @@ TEST_F(NetworkGame, ClosingTheWindowWhileWaitingForAPlayerEndsTheProgram) {
     EXPECT_EQ(end.status, 1);
 }
 
-TEST_F(NetworkGame, ClosingTheWindowWhileWaitingForTheOtherSidesKeysEndsTheProgram) {
+// How the host's player ends the program while the host waits for the other side's keys: the
+// wait reads the one event pump, so a window close and Ctrl+Q act there as in a game.
+struct WaitEndCase {
+    const char* name;
+    bool ctrl_q;  // false: the window is closed
+};
+
+class EndWhileWaiting : public NetworkGame, public ::testing::WithParamInterface<WaitEndCase> {};
+
+TEST_P(EndWhileWaiting, EndsTheProgramAndItsRecordWithClose) {
     ASSERT_NO_FATAL_FAILURE(start_both());
     press(host, {"F2"});
     kill(join.game_pid, SIGSTOP);  // its keys stop coming: the host waits for them
     std::this_thread::sleep_for(milliseconds{300});
-    ASSERT_TRUE(host.send_close_request());
+    if (GetParam().ctrl_q) {
+        ASSERT_TRUE(host.press_keys({"ctrl+q"}));
+    } else {
+        ASSERT_TRUE(host.send_close_request());
+    }
     const ProcessEnd end = host.wait_for_game_end(milliseconds{1000});
     kill(join.game_pid, SIGCONT);
     ASSERT_TRUE(end.ended && end.exited);
@@ -471,6 +484,11 @@ TEST_F(NetworkGame, ClosingTheWindowWhileWaitingForTheOtherSidesKeysEndsTheProgr
     ASSERT_FALSE(record.empty());
     EXPECT_EQ(record.back().rfind("close ", 0), 0u) << record.back();
 }
+
+INSTANTIATE_TEST_SUITE_P(Ends, EndWhileWaiting,
+                         ::testing::Values(WaitEndCase{"WindowClosed", false},
+                                           WaitEndCase{"CtrlQ", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NetworkGame, TheJoinerSaysSoWhenTheHostIsKilled) {
     ASSERT_NO_FATAL_FAILURE(start_both());

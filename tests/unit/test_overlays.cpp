@@ -286,21 +286,6 @@ INSTANTIATE_TEST_SUITE_P(Sessions, NetworkHelp,
                                                            false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// While a network game waits for the other side, H keeps its place among the keys that wait for
-// the call: a key pressed before it goes to the game, and does not close the help.
-TEST_F(Overlays, HWaitsInItsPlaceWhileANetworkGameWaits) {
-    lay_a_game();
-    pause_offered = true;
-    pause_link = &NETWORK_LINK;
-    push_key_down(KEY_UP);
-    push_key_down(KEY_H);
-    EXPECT_TRUE(pump_while_waiting());
-    EXPECT_FALSE(help_shown()) << "H acted before the call";
-    process_event();
-    EXPECT_TRUE(help_shown());
-    EXPECT_EQ(take_all(QUEUE_PLAYER_1), std::vector<int>{KEY_UP});
-}
-
 struct SignCase {
     const char* name;
     std::vector<int> keys;

@@ -304,41 +304,6 @@ INSTANTIATE_TEST_SUITE_P(Closes, WhilePausedDeathTest,
                          ::testing::Values(CloseCase{"Window", false}, CloseCase{"CtrlQ", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A source that says on standard error which keys it is given, and a session's link that says so
-// of the pause keys.
-void say_key(unsigned long call, int k) {
-    std::fprintf(stderr, "key %d in call %lu\n", k, call);
-}
-constexpr key_ops SAYING_SOURCE = {nullptr, say_key, say_closed, false};
-constexpr PauseLink SAYING_LINK = {[] { std::fprintf(stderr, "pause key\n"); },
-                                   [](int) { return false; }};
-
-// While a network game waits for the other side, M, F11 and Ctrl+Q act; this player's keys and
-// the pause key wait, in order, for the call that can send them, and a close ends the wait and
-// then the program in that call.
-TEST(WaitingForTheOtherSideDeathTest, ProgramKeysActAndTheRestWaitsForTheCall) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            reset_game_state();
-            process_event();
-            key_source = &SAYING_SOURCE;
-            pause_link = &SAYING_LINK;
-            const bool muted = sound_is_muted();
-            for (const Press& press : {Press{KEY_M}, {KEY_UP}, {KEY_P}, {KEY_F11}, {KEY_F11}}) {
-                push_press(press);
-            }
-            push_window_close();
-            push_press({KEY_DOWN});
-            const bool waits_on = pump_while_waiting();
-            std::fprintf(stderr, "waits on %d, muted %d\n", waits_on, sound_is_muted() != muted);
-            process_event();
-            std::exit(0);
-        },
-        ::testing::ExitedWithCode(1),
-        "waits on 0, muted 1\nkey 273 in call 2\npause key\nclosed in call 2\n");
-}
-
 struct CaptionCase {
     const char* name;
     CaptionFacts facts;
