@@ -495,25 +495,32 @@ TEST(NetUdp, ABrokenBoundWithTheTokenIsFaultyAndWithoutItIsDropped) {
     EXPECT_NE(std::strstr(p.host.link.why, "KEYS are not"), nullptr);
 }
 
+// The joining side's next datagram, a send gap later, with news of its own so that one is due;
+// empty when it sends none.
+std::string next_join_datagram(Pair& p) {
+    NetOutgoing out;
+    p.join.link.channel.own_news = true;
+    p.now += NET_SEND_GAP_MS;
+    if (!net_link_output(p.join.link, p.now, out)) {
+        return {};
+    }
+    return std::string(out.bytes, static_cast<std::size_t>(out.length));
+}
+
 TEST(NetUdp, DuplicatedAndStaleDatagramsAreDroppedAndCounted) {
     Pair p;
     p.run(300);
     ASSERT_TRUE(p.running());
-    NetOutgoing out;
-    p.join.link.channel.own_news = true;
-    p.now += NET_SEND_GAP_MS;
-    ASSERT_TRUE(net_link_output(p.join.link, p.now, out));
-    const std::string text(out.bytes, static_cast<std::size_t>(out.length));
+    const std::string text = next_join_datagram(p);
+    ASSERT_FALSE(text.empty());
     feed(p.host.link, text, p.join.address, p.now);
     const NetCounters once = p.host.link.channel.counters;
     feed(p.host.link, text, p.join.address, p.now);
     EXPECT_EQ(p.host.link.channel.counters.duplicate, once.duplicate + 1);
     for (int i = 0; i < NET_SEQ_WINDOW; ++i) {
-        p.join.link.channel.own_news = true;
-        p.now += NET_SEND_GAP_MS;
-        ASSERT_TRUE(net_link_output(p.join.link, p.now, out));
-        feed(p.host.link, std::string(out.bytes, static_cast<std::size_t>(out.length)),
-             p.join.address, p.now);
+        const std::string next = next_join_datagram(p);
+        ASSERT_FALSE(next.empty());
+        feed(p.host.link, next, p.join.address, p.now);
     }
     feed(p.host.link, text, p.join.address, p.now);
     EXPECT_EQ(p.host.link.channel.counters.stale, once.stale + 1);
@@ -524,11 +531,8 @@ TEST(NetUdp, AFloodFromThePeerIsCutToTheRateAndCountedWithoutEndingTheSession) {
     Pair p;
     p.run(300);
     ASSERT_TRUE(p.running());
-    NetOutgoing out;
-    p.join.link.channel.own_news = true;
-    p.now += NET_SEND_GAP_MS;
-    ASSERT_TRUE(net_link_output(p.join.link, p.now, out));
-    const std::string text(out.bytes, static_cast<std::size_t>(out.length));
+    const std::string text = next_join_datagram(p);
+    ASSERT_FALSE(text.empty());
     for (int i = 0; i < 2 * NET_RECEIVE_PER_SECOND; ++i) {
         feed(p.host.link, text, p.join.address, p.now);
     }
