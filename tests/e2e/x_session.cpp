@@ -229,19 +229,35 @@ void XServer::stop() {
 }
 
 bool GameSession::start(const std::string& game_path, const SessionSetup& setup) {
+    // A window that is late only because the machine is busy gets one more start with a new
+    // server; a game that fails or ends before it maps its window fails at once.
+    if (start_once(game_path, setup) == StartResult::Started) {
+        return true;
+    }
+    if (last_start != StartResult::WindowLate) {
+        return false;
+    }
+    stop();
+    fprintf(stderr, "%s: starting the session once more\n", game_path.c_str());
+    return start_once(game_path, setup) == StartResult::Started;
+}
+
+GameSession::StartResult GameSession::start_once(const std::string& game_path,
+                                                 const SessionSetup& setup) {
+    last_start = StartResult::Failed;
     XSetErrorHandler(ignore_x_error);
     char scratch_template[] = "/tmp/snake-e2e-XXXXXX";
     if (mkdtemp(scratch_template) == nullptr) {
-        return false;
+        return last_start;
     }
     scratch_dir = scratch_template;
     if (!server.start(setup.desktop)) {
-        return false;
+        return last_start;
     }
     x_display = XOpenDisplay(server.display_name.c_str());
     if (x_display == nullptr) {
         fprintf(stderr, "%s: cannot open the display\n", server.display_name.c_str());
-        return false;
+        return last_start;
     }
     // The game gets a clean SDL environment: the real X server, no sound device, no settings of
     // the developer's own session.
@@ -251,13 +267,13 @@ bool GameSession::start(const std::string& game_path, const SessionSetup& setup)
     env.insert(env.end(), setup.env.begin(), setup.env.end());
     Display* display = as_display(x_display);
     if (setup.window_manager && !start_window_manager()) {
-        return false;
+        return last_start;
     }
     std::vector<std::string> argv = {game_path};
     argv.insert(argv.end(), setup.args.begin(), setup.args.end());
     game_pid = spawn_program(argv, env);
     if (game_pid < 0) {
-        return false;
+        return last_start;
     }
     const auto deadline = Clock::now() + WINDOW_TIMEOUT;
     while (window == 0 && Clock::now() < deadline) {
@@ -265,7 +281,7 @@ bool GameSession::start(const std::string& game_path, const SessionSetup& setup)
         if (window == 0) {
             if (wait_for_game_end(milliseconds{0}).ended) {
                 fprintf(stderr, "%s: ended before its window appeared\n", game_path.c_str());
-                return false;
+                return last_start;
             }
             pause_between_polls();
         }
@@ -273,12 +289,14 @@ bool GameSession::start(const std::string& game_path, const SessionSetup& setup)
     if (window == 0) {
         fprintf(stderr, "%s: no mapped window \"Snake\" within %lld ms\n", game_path.c_str(),
                 static_cast<long long>(WINDOW_TIMEOUT.count()));
-        return false;
+        last_start = StartResult::WindowLate;
+        return last_start;
     }
     // Without a window manager nobody gives the window the keyboard focus: the test does.
     XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
     XSync(display, False);
-    return true;
+    last_start = StartResult::Started;
+    return last_start;
 }
 
 ProcessEnd GameSession::wait_for_game_end(milliseconds timeout) {
