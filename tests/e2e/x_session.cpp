@@ -231,11 +231,9 @@ void XServer::stop() {
 bool GameSession::start(const std::string& game_path, const SessionSetup& setup) {
     // A window that is late only because the machine is busy gets one more start with a new
     // server; a game that fails or ends before it maps its window fails at once.
-    if (start_once(game_path, setup) == StartResult::Started) {
-        return true;
-    }
-    if (last_start != StartResult::WindowLate) {
-        return false;
+    const StartResult first = start_once(game_path, setup);
+    if (first != StartResult::WindowLate) {
+        return first == StartResult::Started;
     }
     stop();
     fprintf(stderr, "%s: starting the session once more\n", game_path.c_str());
@@ -244,20 +242,19 @@ bool GameSession::start(const std::string& game_path, const SessionSetup& setup)
 
 GameSession::StartResult GameSession::start_once(const std::string& game_path,
                                                  const SessionSetup& setup) {
-    last_start = StartResult::Failed;
     XSetErrorHandler(ignore_x_error);
     char scratch_template[] = "/tmp/snake-e2e-XXXXXX";
     if (mkdtemp(scratch_template) == nullptr) {
-        return last_start;
+        return StartResult::Failed;
     }
     scratch_dir = scratch_template;
     if (!server.start(setup.desktop)) {
-        return last_start;
+        return StartResult::Failed;
     }
     x_display = XOpenDisplay(server.display_name.c_str());
     if (x_display == nullptr) {
         fprintf(stderr, "%s: cannot open the display\n", server.display_name.c_str());
-        return last_start;
+        return StartResult::Failed;
     }
     // The game gets a clean SDL environment: the real X server, no sound device, no settings of
     // the developer's own session.
@@ -267,13 +264,13 @@ GameSession::StartResult GameSession::start_once(const std::string& game_path,
     env.insert(env.end(), setup.env.begin(), setup.env.end());
     Display* display = as_display(x_display);
     if (setup.window_manager && !start_window_manager()) {
-        return last_start;
+        return StartResult::Failed;
     }
     std::vector<std::string> argv = {game_path};
     argv.insert(argv.end(), setup.args.begin(), setup.args.end());
     game_pid = spawn_program(argv, env);
     if (game_pid < 0) {
-        return last_start;
+        return StartResult::Failed;
     }
     const auto deadline = Clock::now() + WINDOW_TIMEOUT;
     while (window == 0 && Clock::now() < deadline) {
@@ -281,7 +278,7 @@ GameSession::StartResult GameSession::start_once(const std::string& game_path,
         if (window == 0) {
             if (wait_for_game_end(milliseconds{0}).ended) {
                 fprintf(stderr, "%s: ended before its window appeared\n", game_path.c_str());
-                return last_start;
+                return StartResult::Failed;
             }
             pause_between_polls();
         }
@@ -289,14 +286,12 @@ GameSession::StartResult GameSession::start_once(const std::string& game_path,
     if (window == 0) {
         fprintf(stderr, "%s: no mapped window \"Snake\" within %lld ms\n", game_path.c_str(),
                 static_cast<long long>(WINDOW_TIMEOUT.count()));
-        last_start = StartResult::WindowLate;
-        return last_start;
+        return StartResult::WindowLate;
     }
     // Without a window manager nobody gives the window the keyboard focus: the test does.
     XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
     XSync(display, False);
-    last_start = StartResult::Started;
-    return last_start;
+    return StartResult::Started;
 }
 
 ProcessEnd GameSession::wait_for_game_end(milliseconds timeout) {

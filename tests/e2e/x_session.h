@@ -78,9 +78,8 @@ struct GameSession {
     void stop();
     ~GameSession() { stop(); }
 
-    // How the last start ended: a window, a failure, or no window in time with the game running.
+    // How one start ended: a window, a failure, or no window in time with the game running.
     enum class StartResult { Started, Failed, WindowLate };
-    StartResult last_start = StartResult::Failed;
     StartResult start_once(const std::string& game_path, const SessionSetup& setup);
 
     // Presses and releases each named key (xdotool key names: "F1", "Up", "w") through XTEST.
