@@ -1,13 +1,15 @@
 // The program's command line: reading the options, the usage and the help.
 #include "options.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/window.h"
 #include "program_io.h"
+#include "rules/key_actions.h"
+#include "rules/key_bindings.h"
+#include "rules/key_names.h"
 #include "version.h"
 
 namespace {
@@ -18,25 +20,12 @@ constexpr char USAGE[] =
     "       snake [--mute] [--scale N] [--fullscreen] [--keys FILE] [--record FILE]\n"
     "             [--input-delay N] (--host [PORT] | --join HOST[:PORT])\n"
     "       snake [--keys FILE] --print-keys\n";
-// What --help shows after the usage.
-constexpr char HELP_AFTER_USAGE[] =
+// What --help shows between the usage and the keys, and after the keys.
+constexpr char HELP_BEFORE_KEYS[] =
     "\n"
     "A tile-graphics snake game for one or two players at one keyboard, or on two machines.\n"
-    "\n"
-    "  F1, F2              on the title screen: one-player or two-player game\n"
-    "  arrow keys          steer player 1\n"
-    "  keypad 9, +, -      player 1's double strength, longer, shorter target length\n"
-    "  W A S D             steer player 2\n"
-    "  1, 3, 2             player 2's double strength, longer, shorter target length\n"
-    "                      (the digits of the main keyboard's top row)\n"
-    "  F5, F6              next game on the level below / above\n"
-    "  F10                 back to the title screen\n"
-    "  P, Pause            pause the game (both, in a network game) or the replay,\n"
-    "                      and go on again\n"
-    "  M                   sound off / on\n"
-    "  F11                 switch between the window and fullscreen\n"
-    "  H, F12              show the keys and the pills; any other key closes it\n"
-    "  Ctrl+Q              quit, as closing the window does\n"
+    "\n";
+constexpr char HELP_AFTER_KEYS[] =
     "\n"
     "These are the default keys; a key file (--keys FILE, else ~/.config/snake/keys.conf)\n"
     "changes them, and --print-keys shows those in force. Gamepads play too.\n"
@@ -70,20 +59,121 @@ constexpr char HELP_AFTER_USAGE[] =
     "                      are pressed, 0 to 10 (default 2); the other side's keys are\n"
     "                      predicted and corrected when they come\n";
 
-// The two texts a and b as one, at compile time.
-template <std::size_t A, std::size_t B>
-constexpr std::array<char, A + B - 1> joined(const char (&a)[A], const char (&b)[B]) {
-    std::array<char, A + B - 1> text{};
-    for (std::size_t i = 0; i + 1 < A; ++i) {
-        text[i] = a[i];
+// A key line of --help: two spaces, the keys in a column this wide, the text; the text's next
+// lines start under it.
+constexpr int HELP_KEY_COLUMN = 20;
+constexpr int HELP_TEXT_INDENT = 2 + HELP_KEY_COLUMN;
+constexpr std::size_t HELP_KEYS_LIMIT = 64;
+constexpr std::size_t HELP_LIMIT = 8192;
+
+// Text written up to a fixed size; what does not fit is cut.
+struct Text {
+    char* out;
+    std::size_t size;
+    std::size_t length = 0;
+};
+
+void append(Text& text, const char* part) {
+    for (; *part != '\0' && text.length + 1 < text.size; ++part) {
+        text.out[text.length++] = *part;
     }
-    for (std::size_t i = 0; i < B; ++i) {
-        text[A - 1 + i] = b[i];
-    }
-    return text;
+    text.out[text.length] = '\0';
 }
 
-constexpr auto HELP = joined(USAGE, HELP_AFTER_USAGE);
+// The key that action of queue q has by default.
+int default_key(int q, KeyAction action) {
+    for (const KeyBinding& row : default_key_bindings()) {
+        if (row.queue == q && row.action == action) {
+            return row.physical_key;
+        }
+    }
+    return KEY_UNKNOWN;
+}
+
+// label without its first word when that is the first word of previous ("keypad +" after
+// "keypad 9" is "+").
+const char* without_shared_word(const char* label, const char* previous) {
+    const char* space = std::strchr(label, ' ');
+    if (previous == nullptr || space == nullptr) {
+        return label;
+    }
+    const auto word = static_cast<std::size_t>(space - label);
+    return std::strncmp(label, previous, word) == 0 && previous[word] == ' ' ? space + 1 : label;
+}
+
+// The keys of line as --help names them: "F1, F2", "arrow keys", "W A S D", "keypad 9, +, -",
+// "P, Pause", "Ctrl+Q".
+void write_line_keys(const KeyLine& line, Text& keys) {
+    const int q = line.kind == KeyLineKind::shared ? QUEUE_OTHER : QUEUE_PLAYER_1 + line.player;
+    if (line.kind == KeyLineKind::steer) {
+        const bool arrows = default_key(q, KeyAction::up) == KEY_UP &&
+                            default_key(q, KeyAction::left) == KEY_LEFT &&
+                            default_key(q, KeyAction::down) == KEY_DOWN &&
+                            default_key(q, KeyAction::right) == KEY_RIGHT;
+        if (arrows) {
+            append(keys, "arrow keys");
+            return;
+        }
+        for (const KeyAction action : STEERING_ORDER) {
+            append(keys, keys.length == 0 ? "" : " ");
+            append(keys, key_label(default_key(q, action)));
+        }
+        return;
+    }
+    if (line.kind == KeyLineKind::program) {
+        for (const ProgramKeyRow& row : PROGRAM_KEY_ROWS) {
+            if (row.action == line.program) {
+                append(keys, keys.length == 0 ? "" : ", ");
+                append(keys, row.modifiers != 0 ? "Ctrl+" : "");
+                append(keys, key_label(row.key));
+            }
+        }
+        return;
+    }
+    const char* previous = nullptr;
+    for (const KeyAction action : line.actions) {
+        if (action != KeyAction::none) {
+            const char* label = key_label(default_key(q, action));
+            append(keys, keys.length == 0 ? "" : ", ");
+            append(keys,
+                   line.kind == KeyLineKind::player ? without_shared_word(label, previous) : label);
+            previous = label;
+        }
+    }
+}
+
+// One key line of --help, its text's lines after the first under it.
+void write_key_line(const KeyLine& line, Text& text) {
+    char keys_text[HELP_KEYS_LIMIT];
+    Text keys{keys_text, sizeof keys_text};
+    keys_text[0] = '\0';
+    write_line_keys(line, keys);
+    char start[HELP_TEXT_INDENT + HELP_KEYS_LIMIT];
+    snprintf(start, sizeof start, "  %-*s", HELP_KEY_COLUMN, keys_text);
+    append(text, start);
+    for (const char* part = line.help_text; *part != '\0'; ++part) {
+        const char c[2] = {*part, '\0'};
+        append(text, c);
+        if (*part == '\n') {
+            snprintf(start, sizeof start, "%*s", HELP_TEXT_INDENT, "");
+            append(text, start);
+        }
+    }
+    append(text, "\n");
+}
+
+// The whole of --help: the usage, the keys as key_actions.def names them, the options.
+const char* help_text() {
+    static char help[HELP_LIMIT];
+    Text text{help, sizeof help};
+    append(text, USAGE);
+    append(text, HELP_BEFORE_KEYS);
+    for (const KeyLine& line : KEY_LINES) {
+        write_key_line(line, text);
+    }
+    append(text, HELP_AFTER_KEYS);
+    return help;
+}
 
 // The flag of options that the option arg without a value sets, or null when arg is another.
 bool* on_off_option(Options& options, const char* arg) {
@@ -132,7 +222,7 @@ int parse_options(int argc, char* argv[], Options& options) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (argc == 2 && std::strcmp(arg, "--help") == 0) {
-            return write_answer("snake", arg, HELP.data());
+            return write_answer("snake", arg, help_text());
         }
         if (argc == 2 && std::strcmp(arg, "--version") == 0) {
             return write_answer("snake", arg, "snake " SNAKE_VERSION "\n");

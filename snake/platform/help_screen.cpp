@@ -9,6 +9,7 @@
 #include "platform/overlays.h"
 #include "platform/pause.h"
 #include "platform/screen_key_names.h"
+#include "rules/key_actions.h"
 #include "rules/key_bindings.h"
 #include "rules/keys.h"
 #include "rules/level.h"
@@ -32,27 +33,10 @@ struct PlayerKeyRow {
     KeyAction bound;
 };
 constexpr PlayerKeyRow PLAYER_KEY_ROWS[] = {
-    {"UP", KeyAction::up},
-    {"DOWN", KeyAction::down},
-    {"LEFT", KeyAction::left},
-    {"RIGHT", KeyAction::right},
-    {"DOUBLE STRENGTH", KeyAction::double_strength},
-    {"LONGER", KeyAction::longer},
-    {"SHORTER", KeyAction::shorter},
+#define PLAYER_ACTION(action, word, screen_label, ...) {screen_label, KeyAction::action},
+#include "rules/key_actions.def"
 };
 constexpr int PLAYER_QUEUES[PLAYER_COUNT] = {QUEUE_PLAYER_1, QUEUE_PLAYER_2};
-
-// The game's shared keys, two to a line where they pair up.
-struct SharedKeyRow {
-    KeyAction bound[2];  // the second KeyAction::none for a key alone
-    const char* what;
-};
-constexpr SharedKeyRow SHARED_KEY_ROWS[] = {
-    {{KeyAction::one_player, KeyAction::two_players},
-     "GAME FOR 1 / 2 PLAYERS, ON THE TITLE SCREEN"},
-    {{KeyAction::level_down, KeyAction::level_up}, "NEXT GAME ON THE LEVEL BELOW / ABOVE"},
-    {{KeyAction::to_title, KeyAction::none}, "BACK TO THE TITLE SCREEN"},
-};
 
 // The physical key that feeds action for queue q, as the key table binds it now.
 int bound_key(int q, KeyAction action) {
@@ -60,17 +44,10 @@ int bound_key(int q, KeyAction action) {
     return row != nullptr ? row->physical_key : KEY_UNKNOWN;
 }
 
-// The program's keys, which no key file changes, and the pills: fixed lines of two columns.
+// The pills: fixed lines of two columns.
 struct FixedRow {
     const char* left;
     const char* right;
-};
-constexpr FixedRow PROGRAM_KEY_ROWS[] = {
-    {"P, PAUSE", "PAUSE, AND GO ON AGAIN"},
-    {"M", "SOUND OFF / ON"},
-    {"F11", "WINDOW / FULLSCREEN"},
-    {"H, F12", "THIS HELP"},
-    {"CTRL Q", "QUIT"},
 };
 constexpr FixedRow PILL_ROWS[] = {
     {"PILLS", ""},
@@ -118,18 +95,46 @@ void add_player_keys(HelpText& text) {
     }
 }
 
-void add_shared_keys(HelpText& text) {
-    for (const SharedKeyRow& row : SHARED_KEY_ROWS) {
-        char names[2][SCREEN_KEY_NAME_LIMIT];
-        key_screen_name(bound_key(QUEUE_OTHER, row.bound[0]), names[0], sizeof names[0]);
-        char keys[2 * SCREEN_KEY_NAME_LIMIT + 3];
-        if (row.bound[1] != KeyAction::none) {
-            key_screen_name(bound_key(QUEUE_OTHER, row.bound[1]), names[1], sizeof names[1]);
-            snprintf(keys, sizeof keys, "%s / %s", names[0], names[1]);
-        } else {
-            snprintf(keys, sizeof keys, "%s", names[0]);
+// A shared line's keys, two of them with " / " between.
+void add_shared_line(HelpText& text, const KeyLine& line) {
+    char names[2][SCREEN_KEY_NAME_LIMIT];
+    key_screen_name(bound_key(QUEUE_OTHER, line.actions[0]), names[0], sizeof names[0]);
+    char keys[2 * SCREEN_KEY_NAME_LIMIT + 3];
+    if (line.actions[1] != KeyAction::none) {
+        key_screen_name(bound_key(QUEUE_OTHER, line.actions[1]), names[1], sizeof names[1]);
+        snprintf(keys, sizeof keys, "%s / %s", names[0], names[1]);
+    } else {
+        snprintf(keys, sizeof keys, "%s", names[0]);
+    }
+    add_line(text, keys, line.screen_text);
+}
+
+// A program line's keys, which no key file changes, with ", " between ("P, PAUSE", "CTRL Q").
+void add_program_line(HelpText& text, const KeyLine& line) {
+    char keys[HELP_TEXT_WIDTH + 1] = "";
+    std::size_t length = 0;
+    for (const ProgramKeyRow& row : PROGRAM_KEY_ROWS) {
+        if (row.action != line.program) {
+            continue;
         }
-        add_line(text, keys, row.what);
+        char name[SCREEN_KEY_NAME_LIMIT];
+        key_screen_name(row.key, name, sizeof name);
+        const int written =
+            snprintf(keys + length, sizeof keys - length, "%s%s%s", length == 0 ? "" : ", ",
+                     row.modifiers != 0 ? "CTRL " : "", name);
+        length = std::min(length + static_cast<std::size_t>(std::max(written, 0)), sizeof keys - 1);
+    }
+    add_line(text, keys, line.screen_text);
+}
+
+// The shared keys, two to a line where they pair up, and the program's keys.
+void add_shared_and_program_keys(HelpText& text) {
+    for (const KeyLine& line : KEY_LINES) {
+        if (line.kind == KeyLineKind::shared) {
+            add_shared_line(text, line);
+        } else if (line.kind == KeyLineKind::program) {
+            add_program_line(text, line);
+        }
     }
 }
 
@@ -149,10 +154,7 @@ void compose_help(HelpText& text) {
     text.count = 0;
     add_player_keys(text);
     next_line(text);
-    add_shared_keys(text);
-    for (const FixedRow& row : PROGRAM_KEY_ROWS) {
-        add_line(text, row.left, row.right);
-    }
+    add_shared_and_program_keys(text);
     next_line(text);
     for (const FixedRow& row : PILL_ROWS) {
         add_line(text, row.left, row.right);

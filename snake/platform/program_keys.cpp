@@ -1,6 +1,10 @@
 // The program's own keys.
 #include "platform/program_keys.h"
 
+#include <array>
+#include <cstddef>
+#include <iterator>
+
 #include "platform/events.h"
 #include "platform/help_screen.h"
 #include "platform/pause.h"
@@ -8,41 +12,65 @@
 #include "platform/signs.h"
 #include "platform/sound.h"
 #include "platform/window.h"
+#include "rules/key_actions.h"
 
 bool rejoin_offered = false;
 void (*rejoin_action)() = nullptr;
 
 namespace {
 
-void press_rejoin_key() {
+void act_rejoin() {
     if (rejoin_action != nullptr) {
         rejoin_action();
     }
 }
 
+void act_pause() {
+    press_pause_key();
+}
+
+void act_help() {
+    press_help_key();
+}
+
+void act_quit() {
+    end_on_window_close();
+}
+
 // M and F11, each with its sign in the status rows, for a window manager that shows nothing.
-void toggle_sound_with_sign() {
+void act_mute() {
     toggle_sound();
     show_sign(sound_is_muted() ? "SOUND OFF" : "SOUND ON");
 }
 
-void toggle_fullscreen_with_sign() {
+void act_fullscreen() {
     toggle_fullscreen();
     show_sign((screen_flags & SDL_FULLSCREEN) != 0 ? "FULLSCREEN" : "WINDOW");
 }
 
-// Every key that belongs to the program rather than to the game. A key added here is taken out
-// of the queues and out of records everywhere at once (an offered one only while offered).
-constexpr ProgramKey PROGRAM_KEYS[] = {
-    {KEY_P, 0, press_pause_key},
-    {KEY_PAUSE, 0, press_pause_key},
-    {KEY_M, 0, toggle_sound_with_sign},
-    {KEY_F11, 0, toggle_fullscreen_with_sign},
-    {KEY_Q, KMOD_CTRL, end_on_window_close},
-    {KEY_H, 0, press_help_key},
-    {KEY_F12, 0, press_help_key},
-    {REJOIN_KEY, 0, press_rejoin_key, &rejoin_offered},
+static_assert(KEY_MOD_CTRL == KMOD_CTRL);
+
+// What each program action does, in ProgramAction's order.
+constexpr void (*PROGRAM_ACTS[])() = {
+#define PROGRAM_ACTION(action) act_##action,
+#include "rules/key_actions.def"
 };
+static_assert(std::size(PROGRAM_ACTS) == PROGRAM_ACTION_COUNT);
+
+// Every key that belongs to the program rather than to the game, from key_actions.def. A key
+// added there is taken out of the queues and out of records everywhere at once; the rejoin key
+// only while it is offered.
+constexpr ProgramKey program_key(const ProgramKeyRow& row) {
+    return {row.key, row.modifiers, PROGRAM_ACTS[static_cast<int>(row.action)],
+            row.action == ProgramAction::rejoin ? &rejoin_offered : nullptr};
+}
+constexpr auto PROGRAM_KEYS = [] {
+    std::array<ProgramKey, std::size(PROGRAM_KEY_ROWS)> keys{};
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        keys[i] = program_key(PROGRAM_KEY_ROWS[i]);
+    }
+    return keys;
+}();
 
 }  // namespace
 

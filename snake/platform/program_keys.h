@@ -17,8 +17,6 @@ struct ProgramKey {
     const bool* offered = nullptr;
 };
 
-// The key that joins the last host again, after a joining side's session ended (F3).
-inline constexpr int REJOIN_KEY = KEY_F3;
 // True while the rejoin key is offered; the network session sets it.
 extern bool rejoin_offered;
 // What the rejoin key does while it is offered; the network session sets it.

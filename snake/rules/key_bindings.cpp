@@ -24,76 +24,17 @@ constexpr int PAD_BUTTON_SHORTER = 2;
 constexpr int PAD_BUTTON_BACK = 6;
 constexpr int PAD_BUTTON_START = 7;
 
-// Player 1 steers with the arrows and uses the keypad; player 2 steers with W A S D and uses the
-// digits 1 2 3. Every physical key is the game key it feeds. Each player's gamepad steers with
-// its hat and has the extras on three buttons.
+// Player 1's rows, player 2's, then the shared ones. Every physical key is the game key it feeds.
 constexpr KeyBinding DEFAULT_KEY_BINDINGS[] = {
-    {QUEUE_PLAYER_1, KeyAction::up, KEY_UP, KEY_UP, KEY_UNKNOWN, {hat(HAT_UP), NO_PAD}},
-    {QUEUE_PLAYER_1, KeyAction::down, KEY_DOWN, KEY_DOWN, KEY_UNKNOWN, {hat(HAT_DOWN), NO_PAD}},
-    {QUEUE_PLAYER_1, KeyAction::left, KEY_LEFT, KEY_LEFT, KEY_UNKNOWN, {hat(HAT_LEFT), NO_PAD}},
-    {QUEUE_PLAYER_1, KeyAction::right, KEY_RIGHT, KEY_RIGHT, KEY_UNKNOWN, {hat(HAT_RIGHT), NO_PAD}},
-    {QUEUE_PLAYER_1,
-     KeyAction::double_strength,
-     KEY_KP9,
-     KEY_KP9,
-     KEY_UNKNOWN,
-     {button(PAD_BUTTON_DOUBLE_STRENGTH), NO_PAD}},
-    {QUEUE_PLAYER_1,
-     KeyAction::longer,
-     KEY_KP_PLUS,
-     KEY_KP_PLUS,
-     KEY_UNKNOWN,
-     {button(PAD_BUTTON_LONGER), NO_PAD}},
-    {QUEUE_PLAYER_1,
-     KeyAction::shorter,
-     KEY_KP_MINUS,
-     KEY_KP_MINUS,
-     KEY_UNKNOWN,
-     {button(PAD_BUTTON_SHORTER), NO_PAD}},
-
-    {QUEUE_PLAYER_2, KeyAction::up, KEY_W, KEY_W, KEY_UNKNOWN, {NO_PAD, hat(HAT_UP)}},
-    {QUEUE_PLAYER_2, KeyAction::down, KEY_S, KEY_S, KEY_UNKNOWN, {NO_PAD, hat(HAT_DOWN)}},
-    {QUEUE_PLAYER_2, KeyAction::left, KEY_A, KEY_A, KEY_UNKNOWN, {NO_PAD, hat(HAT_LEFT)}},
-    {QUEUE_PLAYER_2, KeyAction::right, KEY_D, KEY_D, KEY_UNKNOWN, {NO_PAD, hat(HAT_RIGHT)}},
-    {QUEUE_PLAYER_2,
-     KeyAction::double_strength,
-     KEY_1,
-     KEY_1,
-     KEY_UNKNOWN,
-     {NO_PAD, button(PAD_BUTTON_DOUBLE_STRENGTH)}},
-    {QUEUE_PLAYER_2,
-     KeyAction::longer,
-     KEY_3,
-     KEY_3,
-     KEY_UNKNOWN,
-     {NO_PAD, button(PAD_BUTTON_LONGER)}},
-    {QUEUE_PLAYER_2,
-     KeyAction::shorter,
-     KEY_2,
-     KEY_2,
-     KEY_UNKNOWN,
-     {NO_PAD, button(PAD_BUTTON_SHORTER)}},
-
-    {QUEUE_OTHER,
-     KeyAction::one_player,
-     KEY_F1,
-     KEY_F1,
-     KEY_UNKNOWN,
-     {button(PAD_BUTTON_START), NO_PAD}},
-    {QUEUE_OTHER,
-     KeyAction::two_players,
-     KEY_F2,
-     KEY_F2,
-     KEY_UNKNOWN,
-     {NO_PAD, button(PAD_BUTTON_START)}},
-    {QUEUE_OTHER, KeyAction::level_down, KEY_F5, KEY_F5},
-    {QUEUE_OTHER, KeyAction::level_up, KEY_F6, KEY_F6},
-    {QUEUE_OTHER,
-     KeyAction::to_title,
-     KEY_F10,
-     KEY_F10,
-     KEY_UNKNOWN,
-     {button(PAD_BUTTON_BACK), button(PAD_BUTTON_BACK)}},
+#define PLAYER_ACTION(action, word, screen_label, key_1, pad_1, key_2, pad_2) \
+    {QUEUE_PLAYER_1, KeyAction::action, key_1, key_1, KEY_UNKNOWN, {pad_1, NO_PAD}},
+#include "rules/key_actions.def"
+#define PLAYER_ACTION(action, word, screen_label, key_1, pad_1, key_2, pad_2) \
+    {QUEUE_PLAYER_2, KeyAction::action, key_2, key_2, KEY_UNKNOWN, {NO_PAD, pad_2}},
+#include "rules/key_actions.def"
+#define SHARED_ACTION(action, word, key, pad_1, pad_2) \
+    {QUEUE_OTHER, KeyAction::action, key, key, KEY_UNKNOWN, {pad_1, pad_2}},
+#include "rules/key_actions.def"
 };
 static_assert(std::size(DEFAULT_KEY_BINDINGS) == KEY_BINDING_ROWS);
 
@@ -101,17 +42,12 @@ static_assert(std::size(DEFAULT_KEY_BINDINGS) == KEY_BINDING_ROWS);
 std::array<KeyBinding, KEY_BINDING_ROWS> bindings_in_force = std::to_array(DEFAULT_KEY_BINDINGS);
 
 constexpr KeyAction PLAYER_ACTIONS[] = {
-    KeyAction::up,
-    KeyAction::down,
-    KeyAction::left,
-    KeyAction::right,
-    KeyAction::double_strength,
-    KeyAction::longer,
-    KeyAction::shorter,
+#define PLAYER_ACTION(action, ...) KeyAction::action,
+#include "rules/key_actions.def"
 };
 constexpr KeyAction SHARED_ACTIONS[] = {
-    KeyAction::one_player, KeyAction::two_players, KeyAction::level_down,
-    KeyAction::level_up,   KeyAction::to_title,
+#define SHARED_ACTION(action, ...) KeyAction::action,
+#include "rules/key_actions.def"
 };
 
 // How many rows bind action for queue q.

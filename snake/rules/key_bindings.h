@@ -5,25 +5,9 @@
 #include <cstdint>
 #include <span>
 
+#include "rules/key_actions.h"
 #include "rules/key_codes.h"
 #include "rules/keys.h"
-
-// What a bound key asks for: up to shorter, each player has one of each; the rest are shared.
-enum class KeyAction : std::uint8_t {
-    none,  // no row binds the key: it is dropped where it is read
-    up,
-    down,
-    left,
-    right,
-    double_strength,
-    longer,
-    shorter,
-    one_player,   // title screen: a game for one player
-    two_players,  // title screen: a game for two
-    level_down,   // end the game; the next is on the level below
-    level_up,     // end the game; the next is on the level above
-    to_title,     // end the game and go back to the title screen
-};
 
 // What on a gamepad feeds a row: a button pressed, a hat pushed one way, or a stick's axis moved
 // out of its dead zone one way.
@@ -59,15 +43,13 @@ struct KeyBinding {
     PadInput pad[GAMEPAD_COUNT] = {};
 };
 
-// How many rows the binding table has: every player's seven actions and the five shared keys.
-inline constexpr int KEY_BINDING_ROWS = 19;
+// How many rows the binding table has: every player's actions and the shared keys.
+inline constexpr int KEY_BINDING_ROWS = 2 * PLAYER_ACTION_COUNT + SHARED_ACTION_COUNT;
 
 // The table in force: the default until a key file's table is installed.
 std::span<const KeyBinding> key_bindings();
 
-// The default table: player 1 on the arrows and the keypad, player 2 on W A S D and 1 2 3, each
-// player's gamepad steering with its hat, double strength, longer and shorter on buttons 0, 1
-// and 2, Start (button 7) as F1 on the first gamepad and F2 on the second, Back (button 6) as F10.
+// The default table, as key_actions.def lists it: player 1's rows, player 2's, the shared ones.
 std::span<const KeyBinding> default_key_bindings();
 
 // What is wrong with table as a binding table, or null when nothing is: each player action once

@@ -17,20 +17,11 @@ struct ActionName {
     const char* name;
 };
 
-// The file's name of each action; the first seven are each player's, the rest shared.
+// The file's word for each action: each player's first, then the shared ones.
 constexpr ActionName ACTION_NAMES[] = {
-    {KeyAction::up, "up"},
-    {KeyAction::down, "down"},
-    {KeyAction::left, "left"},
-    {KeyAction::right, "right"},
-    {KeyAction::double_strength, "double strength"},
-    {KeyAction::longer, "longer"},
-    {KeyAction::shorter, "shorter"},
-    {KeyAction::one_player, "one player"},
-    {KeyAction::two_players, "two players"},
-    {KeyAction::level_down, "level down"},
-    {KeyAction::level_up, "level up"},
-    {KeyAction::to_title, "title"},
+#define PLAYER_ACTION(action, word, ...) {KeyAction::action, word},
+#define SHARED_ACTION(action, word, ...) {KeyAction::action, word},
+#include "rules/key_actions.def"
 };
 
 // A key file holds a few dozen short lines; anything far larger is not one.

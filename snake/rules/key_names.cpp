@@ -10,11 +10,13 @@ struct KeyName {
     int sym;
     const char* name;        // SDL 1.2's name; "" for a symbol it calls "unknown key"
     const char* other_name;  // another name a player may write, or ""
+    const char* label;       // the manual's and the page's name, or ""
 };
 
 // SDL 1.2's name of every key symbol, in the order of the symbols.
 constexpr KeyName KEY_NAMES[] = {
-#define SDL12_KEY(number, IDENT, sdl_name, other_name, ...) {number, sdl_name, other_name},
+#define SDL12_KEY(number, IDENT, sdl_name, other_name, screen_name, label, ...) \
+    {number, sdl_name, other_name, label},
 #include "rules/sdl12_keys.def"
 };
 
@@ -81,6 +83,15 @@ const char* key_name(int sym) {
         }
     }
     return nullptr;
+}
+
+const char* key_label(int sym) {
+    for (const KeyName& row : KEY_NAMES) {
+        if (row.sym == sym) {
+            return row.label;
+        }
+    }
+    return "";
 }
 
 int key_for_name(std::string_view text) {

@@ -10,6 +10,10 @@
 // that SDL calls "unknown key".
 const char* key_name(int sym);
 
+// The name the manual and the page give key symbol sym ("Up", "keypad 9", "F1", "W"), or "" for
+// a symbol they do not name.
+const char* key_label(int sym);
+
 // The key symbol that text names, KEY_UNKNOWN for none: SDL 1.2's names and "keypad 0" to
 // "keypad =" for the keypad's, ASCII letters in either case, or a key's own Latin-1 character in
 // UTF-8 ("é" for "world 73").

@@ -1,0 +1,87 @@
+// What keys do: the game's key actions, the program's own keys and the lines that name them, as
+// the one table key_actions.def lists them.
+#pragma once
+
+#include <cstdint>
+
+#include "rules/key_codes.h"
+
+// What a bound key asks for: the player actions, each player has one of each, then the shared
+// ones (key_actions.def says what each does).
+enum class KeyAction : std::uint8_t {
+    none,  // no row binds the key: it is dropped where it is read
+#define PLAYER_ACTION(action, ...) action,
+#define SHARED_ACTION(action, ...) action,
+#include "rules/key_actions.def"
+};
+
+// How many player actions and shared actions there are.
+inline constexpr int PLAYER_ACTION_COUNT = 0
+#define PLAYER_ACTION(...) +1
+#include "rules/key_actions.def"
+    ;
+inline constexpr int SHARED_ACTION_COUNT = 0
+#define SHARED_ACTION(...) +1
+#include "rules/key_actions.def"
+    ;
+
+// What a program key does.
+enum class ProgramAction : std::uint8_t {
+#define PROGRAM_ACTION(action) action,
+#include "rules/key_actions.def"
+};
+inline constexpr int PROGRAM_ACTION_COUNT = 0
+#define PROGRAM_ACTION(action) +1
+#include "rules/key_actions.def"
+    ;
+
+// A program key's modifier: Ctrl, as SDL 1.2's KMOD_CTRL (either Ctrl key).
+inline constexpr int KEY_MOD_CTRL = 0x00c0;
+
+// One key of the program: a key-down of key, alone (modifiers 0) or with a modifier in modifiers.
+struct ProgramKeyRow {
+    ProgramAction action;
+    int key;
+    int modifiers;
+};
+inline constexpr ProgramKeyRow PROGRAM_KEY_ROWS[] = {
+#define PROGRAM_KEY(action, key, modifiers) {ProgramAction::action, key, modifiers},
+#include "rules/key_actions.def"
+};
+
+// One line that names keys, for --help and the help screen.
+enum class KeyLineKind : std::uint8_t {
+    shared,   // one or two shared actions
+    steer,    // a player's up, left, down and right
+    player,   // three of a player's actions
+    program,  // a program action's keys
+};
+struct KeyLine {
+    KeyLineKind kind;
+    int player;  // steer and player lines: 0 for player 1, 1 for player 2
+    KeyAction actions[3];
+    ProgramAction program;
+    const char* help_text;    // --help's; a '\n' goes on under it
+    const char* screen_text;  // the help screen's; "" for a line it does not show
+};
+inline constexpr KeyLine KEY_LINES[] = {
+#define KEY_LINE_SHARED(action_1, action_2, help_text, screen_text)                               \
+    {KeyLineKind::shared, 0,         {KeyAction::action_1, KeyAction::action_2, KeyAction::none}, \
+     ProgramAction{},     help_text, screen_text},
+#define KEY_LINE_STEER(number, help_text) \
+    {KeyLineKind::steer, number - 1, {}, ProgramAction{}, help_text, ""},
+#define KEY_LINE_PLAYER(number, action_1, action_2, action_3, help_text) \
+    {KeyLineKind::player,                                                \
+     number - 1,                                                         \
+     {KeyAction::action_1, KeyAction::action_2, KeyAction::action_3},    \
+     ProgramAction{},                                                    \
+     help_text,                                                          \
+     ""},
+#define KEY_LINE_PROGRAM(action, help_text, screen_text) \
+    {KeyLineKind::program, 0, {}, ProgramAction::action, help_text, screen_text},
+#include "rules/key_actions.def"
+};
+
+// A steering line's actions, in the order it names their keys (W A S D).
+inline constexpr KeyAction STEERING_ORDER[] = {KeyAction::up, KeyAction::left, KeyAction::down,
+                                               KeyAction::right};
