@@ -12,22 +12,16 @@ const snakePage = (() => {
     const REPLAY_PATH = '/replay.record';
 
     // Browser key numbers (KeyboardEvent.keyCode, which follows the keyboard's layout as the
-    // game's letters do) of every key the game or the program uses. The page cancels the
-    // browser's own action for each, so that a key of the game does nothing else (F1 help, F5
-    // reload, F6 and F10 focus, F11 fullscreen, F12 developer tools). With a layout's key file
-    // (KEY_LAYOUTS), which may bind any key, every key without Ctrl or Alt is the game's but Tab.
-    const GAME_KEYS = {
-        37: 'Left', 38: 'Up', 39: 'Right', 40: 'Down',
-        65: 'A', 68: 'D', 83: 'S', 87: 'W',
-        49: '1', 50: '2', 51: '3',
-        105: 'keypad 9', 107: 'keypad +', 109: 'keypad -',
-        112: 'F1', 113: 'F2', 116: 'F5', 117: 'F6', 121: 'F10',
-        19: 'Pause', 77: 'M', 80: 'P', 122: 'F11', 72: 'H', 123: 'F12',
-    };
-    const KEY_Q = 81;
-    const KEY_M = 77;
-    const KEY_F11 = 122;
-    const KEY_TAB = 9;
+    // game's letters do) of every key the game or the program uses, from keys.js, which the build
+    // writes from the game's key tables. The page cancels the browser's own action for each, so
+    // that a key of the game does nothing else (F1 help, F5 reload, F6 and F10 focus, F11
+    // fullscreen, F12 developer tools). With a layout's key file (KEY_LAYOUTS), which may bind any
+    // key, every key without Ctrl or Alt is the game's but Tab.
+    const GAME_KEYS = snakeKeys.used;
+    const KEY_Q = snakeKeys.program.quit[0];
+    const KEY_M = snakeKeys.program.mute[0];
+    const KEY_F11 = snakeKeys.program.fullscreen[0];
+    const KEY_TAB = snakeKeys.numbers.TAB;
     // Keypad keys by their place (KeyboardEvent.code), so that they are the keypad's keys with
     // Num Lock on or off, as natively.
     const KEYPAD_KEY_NUMBERS = {
