@@ -60,25 +60,34 @@ struct KeyLine {
     KeyLineKind kind;
     int player;  // steer and player lines: 0 for player 1, 1 for player 2
     KeyAction actions[3];
-    ProgramAction program;
+    ProgramAction program;    // program lines
     const char* help_text;    // --help's; a '\n' goes on under it
     const char* screen_text;  // the help screen's; "" for a line it does not show
 };
+constexpr KeyLine shared_line(KeyAction first, KeyAction second, const char* help_text,
+                              const char* screen_text) {
+    return {KeyLineKind::shared, 0, {first, second, KeyAction::none}, {}, help_text, screen_text};
+}
+constexpr KeyLine steer_line(int number, const char* help_text) {
+    return {KeyLineKind::steer, number - 1, {}, {}, help_text, ""};
+}
+constexpr KeyLine player_line(int number, KeyAction first, KeyAction second, KeyAction third,
+                              const char* help_text) {
+    return {KeyLineKind::player, number - 1, {first, second, third}, {}, help_text, ""};
+}
+constexpr KeyLine program_line(ProgramAction action, const char* help_text,
+                               const char* screen_text) {
+    return {KeyLineKind::program, 0, {}, action, help_text, screen_text};
+}
+
 inline constexpr KeyLine KEY_LINES[] = {
-#define KEY_LINE_SHARED(action_1, action_2, help_text, screen_text)                               \
-    {KeyLineKind::shared, 0,         {KeyAction::action_1, KeyAction::action_2, KeyAction::none}, \
-     ProgramAction{},     help_text, screen_text},
-#define KEY_LINE_STEER(number, help_text) \
-    {KeyLineKind::steer, number - 1, {}, ProgramAction{}, help_text, ""},
-#define KEY_LINE_PLAYER(number, action_1, action_2, action_3, help_text) \
-    {KeyLineKind::player,                                                \
-     number - 1,                                                         \
-     {KeyAction::action_1, KeyAction::action_2, KeyAction::action_3},    \
-     ProgramAction{},                                                    \
-     help_text,                                                          \
-     ""},
+#define KEY_LINE_SHARED(first, second, help_text, screen_text) \
+    shared_line(KeyAction::first, KeyAction::second, help_text, screen_text),
+#define KEY_LINE_STEER(number, help_text) steer_line(number, help_text),
+#define KEY_LINE_PLAYER(number, first, second, third, help_text) \
+    player_line(number, KeyAction::first, KeyAction::second, KeyAction::third, help_text),
 #define KEY_LINE_PROGRAM(action, help_text, screen_text) \
-    {KeyLineKind::program, 0, {}, ProgramAction::action, help_text, screen_text},
+    program_line(ProgramAction::action, help_text, screen_text),
 #include "rules/key_actions.def"
 };
 

@@ -163,7 +163,70 @@ constexpr const char* binding_fault_in(std::span<const KeyBinding> table) {
     return nullptr;
 }
 
+// How many lines name player p's action (a steering line names up, left, down and right).
+constexpr int lines_naming(int p, KeyAction action) {
+    int lines = 0;
+    for (const KeyLine& line : KEY_LINES) {
+        const bool steering = action == KeyAction::up || action == KeyAction::down ||
+                              action == KeyAction::left || action == KeyAction::right;
+        if (line.kind == KeyLineKind::steer) {
+            lines += line.player == p && steering ? 1 : 0;
+        } else if (line.kind == KeyLineKind::player && line.player == p) {
+            for (const KeyAction named : line.actions) {
+                lines += named == action ? 1 : 0;
+            }
+        }
+    }
+    return lines;
+}
+
+// How many lines name shared action action.
+constexpr int lines_naming(KeyAction action) {
+    int lines = 0;
+    for (const KeyLine& line : KEY_LINES) {
+        if (line.kind == KeyLineKind::shared) {
+            lines += (line.actions[0] == action ? 1 : 0) + (line.actions[1] == action ? 1 : 0);
+        }
+    }
+    return lines;
+}
+
+// How many lines name program action program.
+constexpr int lines_naming(ProgramAction program) {
+    int lines = 0;
+    for (const KeyLine& line : KEY_LINES) {
+        lines += line.kind == KeyLineKind::program && line.program == program ? 1 : 0;
+    }
+    return lines;
+}
+
+// True when every action and every program action has its line, once: the rejoin key is told
+// of with --join, as it works only after a network session.
+constexpr bool every_action_on_one_line() {
+    constexpr ProgramAction PROGRAM_ACTIONS[] = {
+#define PROGRAM_ACTION(action) ProgramAction::action,
+#include "rules/key_actions.def"
+    };
+    for (const KeyAction action : PLAYER_ACTIONS) {
+        if (lines_naming(0, action) != 1 || lines_naming(1, action) != 1) {
+            return false;
+        }
+    }
+    for (const KeyAction action : SHARED_ACTIONS) {
+        if (lines_naming(action) != 1) {
+            return false;
+        }
+    }
+    for (const ProgramAction program : PROGRAM_ACTIONS) {
+        if (program != ProgramAction::rejoin && lines_naming(program) != 1) {
+            return false;
+        }
+    }
+    return true;
+}
+
 static_assert(every_action_bound_once(), "each player has every action once, each shared key once");
+static_assert(every_action_on_one_line(), "each action and program key on one line of the help");
 static_assert(binding_fault_in(DEFAULT_KEY_BINDINGS) == nullptr, "no key is bound twice");
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "case_names.h"
+#include "rules/key_actions.h"
 #include "rules/key_bindings.h"
 #include "rules/key_names.h"
 
@@ -28,6 +29,16 @@ TEST(KeyNames, AreSdlsNamesAndReadBack) {
         // sdl12-compat names the semicolon ");" where classic SDL 1.2 says ";".
         EXPECT_EQ(ours, sym == ';' && sdl == ");" ? ";" : sdl) << sym;
         EXPECT_EQ(key_for_name(ours), sym) << ours;
+    }
+}
+
+// --help and the page name each key the game and the program use by default by its label.
+TEST(KeyLabels, NameEveryKeyUsedByDefault) {
+    for (const KeyBinding& row : default_key_bindings()) {
+        EXPECT_STRNE(key_label(row.physical_key), "") << key_name(row.physical_key);
+    }
+    for (const ProgramKeyRow& row : PROGRAM_KEY_ROWS) {
+        EXPECT_STRNE(key_label(row.key), "") << key_name(row.key);
     }
 }
 
