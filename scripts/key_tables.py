@@ -78,12 +78,17 @@ class Actions:
         self.shared_keys = []
         # [(action, KEY_ constant, modifiers)]
         self.program_keys = []
+        # The key file's words for the player actions and the shared ones.
+        self.player_words = []
+        self.shared_words = []
         for name, arguments in calls:
             if name == 'PLAYER_ACTION':
                 self.player_keys[0].append((arguments[0], arguments[3]))
                 self.player_keys[1].append((arguments[0], arguments[5]))
+                self.player_words.append(arguments[1])
             elif name == 'SHARED_ACTION':
                 self.shared_keys.append((arguments[0], arguments[2]))
+                self.shared_words.append(arguments[1])
             else:
                 self.program_keys.append((arguments[0], arguments[1], arguments[2]))
 
