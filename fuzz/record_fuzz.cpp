@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "graphics.h"
+#include "flow/graphics.h"
 #include "platform/pacing.h"
 #include "platform/record_file.h"
 #include "platform/render.h"

@@ -8,7 +8,7 @@
 #include "rules/key_bindings.h"
 #include "rules/pad_keys.h"
 #ifdef __EMSCRIPTEN__
-#include "platform/web_events.h"
+#include "platform/web/web_events.h"
 #endif
 
 namespace {

@@ -1,11 +1,11 @@
 // The program's own keys.
 #include "platform/program_keys.h"
 
-#include "platform/events.h"
-#include "platform/help_screen.h"
-#include "platform/pause.h"
+#include "flow/events.h"
+#include "screens/help_screen.h"
+#include "flow/pause.h"
 #include "platform/render.h"
-#include "platform/signs.h"
+#include "screens/signs.h"
 #include "platform/sound.h"
 #include "platform/window.h"
 

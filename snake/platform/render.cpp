@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/overlays.h"
+#include "screens/overlays.h"
 #include "platform/shutdown.h"
 #ifdef __EMSCRIPTEN__
-#include "platform/web_present.h"
+#include "platform/web/web_present.h"
 #endif
 
 SDL_Surface* screen = nullptr;

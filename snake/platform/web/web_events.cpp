@@ -1,5 +1,5 @@
 // Browser events in SDL 1.2's shape.
-#include "platform/web_events.h"
+#include "platform/web/web_events.h"
 
 #include "rules/keys.h"
 

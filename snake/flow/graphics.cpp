@@ -1,5 +1,5 @@
 // Program entry and game flow.
-#include "graphics.h"
+#include "flow/graphics.h"
 
 #include <SDL.h>
 
@@ -7,12 +7,12 @@
 #include <cstdlib>
 
 #include "netplay.h"
-#include "options.h"
-#include "platform/caption.h"
-#include "platform/events.h"
+#include "flow/options.h"
+#include "screens/caption.h"
+#include "flow/events.h"
 #include "platform/gamepads.h"
 #include "platform/pacing.h"
-#include "platform/pause.h"
+#include "flow/pause.h"
 #include "platform/presentation.h"
 #include "platform/program_keys.h"
 #include "platform/record_file.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics.h"
+#include "flow/graphics.h"
 #include "rules/keys.h"
 #include "rules/level.h"
 #include "rules/pills.h"

@@ -1,8 +1,8 @@
 // Keys named for the screen.
-#include "platform/screen_key_names.h"
+#include "screens/screen_key_names.h"
 
 #ifdef __EMSCRIPTEN__
-#include "platform/web_sdl12_keys.h"
+#include "platform/web/web_sdl12_keys.h"
 #else
 #include <SDL.h>
 #endif

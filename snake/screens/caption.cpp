@@ -1,5 +1,5 @@
 // The window caption.
-#include "platform/caption.h"
+#include "screens/caption.h"
 
 #include <SDL.h>
 

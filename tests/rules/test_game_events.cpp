@@ -5,7 +5,7 @@
 #include <ostream>
 #include <vector>
 
-#include "platform/events.h"
+#include "flow/events.h"
 #include "rules/game_events.h"
 #include "rules/keys.h"
 #include "rules/level.h"

@@ -1,5 +1,5 @@
 // The program's command line: reading the options, the usage and the help.
-#include "options.h"
+#include "flow/options.h"
 
 #include <array>
 #include <cstddef>

@@ -1,9 +1,9 @@
 // The sign of the status rows.
-#include "platform/signs.h"
+#include "screens/signs.h"
 
 #include <cstdio>
 
-#include "platform/overlays.h"
+#include "screens/overlays.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The snake program. SDL.h renames main to SDL_main where a platform needs that.
 #include <SDL.h>
 
-#include "graphics.h"
+#include "flow/graphics.h"
 
 int main(int argc, char* argv[]) {
     return game_main(argc, argv);

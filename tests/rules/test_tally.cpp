@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics.h"
-#include "platform/caption.h"
+#include "flow/graphics.h"
+#include "screens/caption.h"
 #include "rules/keys.h"
 #include "rules/level.h"
 #include "rules/rules.h"

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "graphics.h"
-#include "platform/caption.h"
+#include "flow/graphics.h"
+#include "screens/caption.h"
 #include "platform/event_pump.h"
-#include "platform/events.h"
-#include "platform/help_screen.h"
-#include "platform/pause.h"
+#include "flow/events.h"
+#include "screens/help_screen.h"
+#include "flow/pause.h"
 #include "platform/program_keys.h"
 #include "platform/render.h"
-#include "platform/screen_key_names.h"
-#include "platform/signs.h"
+#include "screens/screen_key_names.h"
+#include "screens/signs.h"
 #include "platform/sound.h"
 #include "platform/window.h"
 #include "rules/keys.h"

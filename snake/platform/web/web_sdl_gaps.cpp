@@ -1,7 +1,7 @@
 // SDL 1.2 calls that Emscripten's SDL emulation lacks, written with the calls it has.
 #include <SDL.h>
 
-#include "platform/web_pacing.h"
+#include "platform/web/web_pacing.h"
 
 // The emulation's surfaces all share the canvas's format, so there is nothing to convert to; a
 // null answer tells the caller to keep its surface as it is.

@@ -4,15 +4,15 @@
 // call, and the help key asks for its hold there too; the frame loop serves either right after
 // that call and before the frame's rules, so no frame runs and no further call is counted while
 // it lasts: a record's call numbers stay those of the game.
-#include "platform/pause.h"
+#include "flow/pause.h"
 
 #include <cstdio>
 
-#include "platform/caption.h"
+#include "screens/caption.h"
 #include "platform/event_pump.h"
-#include "platform/events.h"
-#include "platform/help_screen.h"
-#include "platform/overlays.h"
+#include "flow/events.h"
+#include "screens/help_screen.h"
+#include "screens/overlays.h"
 #include "platform/render.h"
 #include "rules/keys.h"
 #include "rules/rules.h"

@@ -1,12 +1,12 @@
 // The game's side of the input events.
-#include "platform/events.h"
+#include "flow/events.h"
 
 #include <SDL.h>
 
 #include <initializer_list>
 
 #include "platform/event_pump.h"
-#include "platform/pause.h"
+#include "flow/pause.h"
 #include "platform/program_keys.h"
 #include "platform/shutdown.h"
 #include "rules/key_codes.h"

@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "graphics.h"
+#include "flow/graphics.h"
 #include "key_events.h"
-#include "platform/caption.h"
+#include "screens/caption.h"
 #include "platform/event_pump.h"
-#include "platform/events.h"
-#include "platform/pause.h"
+#include "flow/events.h"
+#include "flow/pause.h"
 #include "platform/program_keys.h"
 #include "platform/sound.h"
 #include "rules/keys.h"

@@ -1,5 +1,5 @@
 // Presentation in a web browser.
-#include "platform/web_present.h"
+#include "platform/web/web_present.h"
 
 #include <SDL.h>
 #include <emscripten.h>

@@ -1,12 +1,12 @@
 // Overlays over the painted map.
-#include "platform/overlays.h"
+#include "screens/overlays.h"
 
 #include <cstring>
 
-#include "platform/help_screen.h"
-#include "platform/net_screens.h"
+#include "screens/help_screen.h"
+#include "screens/net_screens.h"
 #include "platform/render.h"
-#include "platform/signs.h"
+#include "screens/signs.h"
 #include "rules/tiles.h"
 
 void draw_overlays(SDL_Surface* surface) {

@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "platform/pacing.h"
-#include "platform/web_pacing.h"
+#include "platform/web/web_pacing.h"
 
 bool frame_pacing = true;
 unsigned long late_frames = 0;

@@ -6,7 +6,7 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "graphics.h"
+#include "flow/graphics.h"
 #include "rules/keys.h"
 #include "rules/rules.h"
 #include "rules/state.h"

@@ -11,7 +11,7 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/pause.h"
+#include "flow/pause.h"
 #include "platform/render.h"
 #include "rules/rules.h"
 #include "rules/tally.h"

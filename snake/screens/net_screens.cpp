@@ -1,10 +1,10 @@
 // Network play's texts on the screen.
-#include "platform/net_screens.h"
+#include "screens/net_screens.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "platform/overlays.h"
+#include "screens/overlays.h"
 #include "platform/render.h"
 #include "rules/tiles.h"
 

@@ -1,14 +1,14 @@
 // The help screen.
-#include "platform/help_screen.h"
+#include "screens/help_screen.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "platform/caption.h"
-#include "platform/overlays.h"
-#include "platform/pause.h"
-#include "platform/screen_key_names.h"
+#include "screens/caption.h"
+#include "screens/overlays.h"
+#include "flow/pause.h"
+#include "screens/screen_key_names.h"
 #include "rules/key_bindings.h"
 #include "rules/keys.h"
 #include "rules/level.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "graphics.h"
+#include "flow/graphics.h"
 #include "rules/keys.h"
 #include "rules/level.h"
 #include "rules/pills.h"

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/events.h"
+#include "flow/events.h"
 #include "platform/program_keys.h"
 #include "platform/sound.h"
 #include "rules/keys.h"
