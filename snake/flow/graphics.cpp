@@ -6,13 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "netplay.h"
-#include "flow/options.h"
-#include "screens/caption.h"
 #include "flow/events.h"
-#include "platform/gamepads.h"
-#include "platform/pacing.h"
+#include "flow/options.h"
 #include "flow/pause.h"
+#include "flow/title_choice.h"
+#include "netplay.h"
+#include "platform/gamepads.h"
+#include "platform/key_file_load.h"
+#include "platform/pacing.h"
 #include "platform/presentation.h"
 #include "platform/program_keys.h"
 #include "platform/record_file.h"
@@ -31,6 +32,8 @@
 #include "rules/rules.h"
 #include "rules/tally.h"
 #include "rules/tiles.h"
+#include "screens/caption.h"
+#include "screens/overlays.h"
 #include "version.h"
 
 namespace {
@@ -122,6 +125,7 @@ void playSnake(int players) {
 const flow_ops* flow_observer = nullptr;
 
 void reset_program_wiring() {
+    draw_over_map = draw_overlays;
     key_source = &live_keys;
     key_observer = nullptr;
     flow_observer = nullptr;
@@ -152,19 +156,6 @@ bool play_frame(int players) {
     }
     play_sound_events(events);
     return ended;
-}
-
-int title_call_choice() {
-    if (character_available(QUEUE_OTHER) != 0) {
-        const KeyAction action = key_action(QUEUE_OTHER, get_character(QUEUE_OTHER));
-        if (action == KeyAction::one_player) {
-            return 1;
-        }
-        if (action == KeyAction::two_players) {
-            return 2;
-        }
-    }
-    return 0;
 }
 
 namespace {
@@ -285,6 +276,7 @@ void run_game_flow() {
 
 int game_main(int argc, char* argv[]) {
     prepare_process();
+    draw_over_map = draw_overlays;
     Options options;
     if (const int status = parse_options(argc, argv, options); status >= 0) {
         return status;

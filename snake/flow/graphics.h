@@ -2,6 +2,8 @@
 // clearing animation between them.
 #pragma once
 
+#include "flow/title_choice.h"
+
 struct GameEventList;
 
 // Who watches the flow from outside (a test, a tool): told of every frame and every game's end.
@@ -28,10 +30,6 @@ void take_frame_input();
 // Runs one whole frame of the running game: input, rules, redraw, sound. Returns true when the
 // game has ended in it.
 bool play_frame(int players);
-
-// The title screen's rules of a call: takes one key of the function-key queue; the player count
-// F1 or F2 chose, or 0.
-int title_call_choice();
 
 // Shows the title screen until F1 or F2 is taken; returns the player count, 1 or 2.
 int title_screen();

@@ -6,18 +6,14 @@
 // it lasts: a record's call numbers stay those of the game.
 #include "flow/pause.h"
 
-#include <cstdio>
-
-#include "screens/caption.h"
-#include "platform/event_pump.h"
 #include "flow/events.h"
-#include "screens/help_screen.h"
-#include "screens/overlays.h"
+#include "flow/program_actions.h"
+#include "platform/event_pump.h"
 #include "platform/render.h"
 #include "rules/keys.h"
-#include "rules/rules.h"
-#include "rules/tally.h"
-#include "rules/tiles.h"
+#include "screens/caption.h"
+#include "screens/help_screen.h"
+#include "screens/pause_box.h"
 
 bool pause_offered = false;
 const PauseLink* pause_link = nullptr;
@@ -36,9 +32,9 @@ bool serving = false;  // true while serve_pause runs
 // comes.
 InputEvent next_pause_event() {
     if (pause_link == nullptr) {
-        return wait_input();
+        return wait_acted_input();
     }
-    if (const InputEvent input = poll_input(); input.kind != InputKind::none) {
+    if (const InputEvent input = poll_acted_input(); input.kind != InputKind::none) {
         return input;
     }
     if (!pause_link->serve(SERVE_MS)) {
@@ -115,6 +111,20 @@ void toggle_pause() {
     }
 }
 
+bool help_holds() {
+    return help_shown() && pause_link == nullptr && help_may_hold;
+}
+
+void press_help_key() {
+    if (close_help_for_key()) {
+        return;
+    }
+    show_help();
+    if (help_holds()) {
+        hold_for_help();
+    }
+}
+
 void hold_for_help() {
     if (!serving) {
         help_asked = true;
@@ -134,21 +144,4 @@ void note_window_lost() {
     if (!paused && key_source->pauses_on_focus_loss && pause_link == nullptr) {
         toggle_pause();
     }
-}
-
-void draw_pause_picture() {
-    paint_map(screen);
-    draw_pause_box(screen);
-    draw_overlays(screen);
-    SDL_Flip(screen);
-}
-
-void draw_pause_box(SDL_Surface* surface) {
-    blit_framed_box(surface, PAUSE_BOX_LEFT, PAUSE_BOX_TOP, PAUSE_BOX_RIGHT, PAUSE_BOX_BOTTOM);
-    blit_text(surface, PAUSE_TEXT, PAUSE_TEXT_X, PAUSE_TEXT_Y);
-    char line[MAP_WIDTH + 1];
-    snprintf(line, sizeof line, "LEVEL %d", game_level);
-    blit_centred_text(surface, line, PAUSE_BOX_LEFT + 1, PAUSE_BOX_RIGHT - 1, PAUSE_TEXT_Y + 2);
-    format_match_tally(match_tally, line, sizeof line);
-    blit_centred_text(surface, line, PAUSE_BOX_LEFT + 1, PAUSE_BOX_RIGHT - 1, PAUSE_TEXT_Y + 3);
 }

@@ -1,9 +1,7 @@
 // Pausing a game: the pause that the frame loop serves (which also holds the program while the
-// help is shown), the PAUSED box over the picture, and the pause that comes by itself when the
-// window is iconified or loses the keyboard focus.
+// help is shown) and the pause that comes by itself when the window is iconified or loses the
+// keyboard focus. The PAUSED box is drawn by screens/pause_box.h.
 #pragma once
-
-#include <SDL.h>
 
 // True while a game is running, so that it may be paused. The flow sets it around each game;
 // the title screen and the clearing animation offer no pause.
@@ -52,22 +50,11 @@ void note_window_lost();
 // (help_screen.h); nothing when serve_pause already runs, whose loop then holds it.
 void hold_for_help();
 
-// The picture of a paused game: the tile map with the PAUSED box over the middle, and the
-// overlays (help, sign) over both, drawn onto the screen surface alone, and flipped. The tile
-// maps are not touched.
-void draw_pause_picture();
+// True while the help is shown and holds the program: in a local game, a replay or on the title
+// screen, but not in a network game nor while help_may_hold (help_screen.h) is false.
+bool help_holds();
 
-// Draws the PAUSED box onto surface: a wall frame round floor, PAUSED, the level and the match
-// tally.
-void draw_pause_box(SDL_Surface* surface);
-
-// Where the word PAUSED stands: from cell (PAUSE_TEXT_X, PAUSE_TEXT_Y), in a box framed with wall
-// tiles from cell (PAUSE_BOX_LEFT, PAUSE_BOX_TOP) to (PAUSE_BOX_RIGHT, PAUSE_BOX_BOTTOM); the
-// level and the tally stand two and three rows below it.
-inline constexpr const char* PAUSE_TEXT = "PAUSED";
-inline constexpr int PAUSE_TEXT_X = 37;
-inline constexpr int PAUSE_TEXT_Y = 29;
-inline constexpr int PAUSE_BOX_LEFT = 27;
-inline constexpr int PAUSE_BOX_RIGHT = 52;
-inline constexpr int PAUSE_BOX_TOP = 27;
-inline constexpr int PAUSE_BOX_BOTTOM = 34;
+// The action of H and F12: closes the help when it is shown; otherwise shows it. Where the help
+// then holds the program (help_holds), it asks the frame loop to hold it, as a pause does, until
+// a key closes it; elsewhere it is drawn over the running picture and stops nothing.
+void press_help_key();

@@ -3,9 +3,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "rules/key_names.h"
@@ -34,7 +32,6 @@ constexpr ActionName ACTION_NAMES[] = {
 };
 
 // A key file holds a few dozen short lines; anything far larger is not one.
-constexpr std::size_t KEY_FILE_MAX_BYTES = 65536;
 
 constexpr const char* PLAYER_WORDS[] = {"player1", "player2"};
 
@@ -405,55 +402,4 @@ std::string key_file_text(std::span<const KeyBinding> table) {
         }
     }
     return text;
-}
-
-std::string default_key_file_path() {
-    if (const char* config = std::getenv("XDG_CONFIG_HOME");
-        config != nullptr && config[0] != '\0') {
-        return std::string(config) + "/snake/keys.conf";
-    }
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
-        return std::string(home) + "/.config/snake/keys.conf";
-    }
-    return "";
-}
-
-bool load_key_file(const char* path, bool (*program_key)(int key)) {
-    const std::string file = path != nullptr ? path : default_key_file_path();
-    if (file.empty()) {
-        return true;
-    }
-    std::FILE* in = std::fopen(file.c_str(), "rb");
-    if (in == nullptr) {
-        if (path == nullptr && errno == ENOENT) {
-            return true;
-        }
-        std::fprintf(stderr, "snake: %s: cannot be read: %s\n", file.c_str(), std::strerror(errno));
-        return false;
-    }
-    // One byte more than a key file may hold tells a file that is too large.
-    std::string text(KEY_FILE_MAX_BYTES + 1, '\0');
-    text.resize(std::fread(text.data(), 1, text.size(), in));
-    const bool failed = std::ferror(in) != 0;
-    const int error = errno;
-    std::fclose(in);
-    if (failed) {
-        std::fprintf(stderr, "snake: %s: cannot be read: %s\n", file.c_str(), std::strerror(error));
-        return false;
-    }
-    if (text.size() > KEY_FILE_MAX_BYTES) {
-        std::fprintf(stderr, "snake: %s: not a key file (larger than %zu bytes)\n", file.c_str(),
-                     KEY_FILE_MAX_BYTES);
-        return false;
-    }
-    std::array<KeyBinding, KEY_BINDING_ROWS> table{};
-    const std::span<const KeyBinding> standard = default_key_bindings();
-    std::copy(standard.begin(), standard.end(), table.begin());
-    KeyFileFault fault;
-    if (!read_key_file(text, program_key, table, fault)) {
-        std::fprintf(stderr, "snake: %s:%d: %s\n", file.c_str(), fault.line, fault.reason.c_str());
-        return false;
-    }
-    install_key_bindings(table);
-    return true;
 }

@@ -5,15 +5,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "screens/caption.h"
-#include "screens/overlays.h"
-#include "flow/pause.h"
-#include "screens/screen_key_names.h"
+#include "platform/text.h"
 #include "rules/key_bindings.h"
 #include "rules/keys.h"
 #include "rules/level.h"
 #include "rules/rules.h"
 #include "rules/tally.h"
+#include "screens/caption.h"
+#include "screens/screen_key_names.h"
 
 bool help_may_hold = true;
 
@@ -171,19 +170,8 @@ bool help_shown() {
     return shown;
 }
 
-bool help_holds() {
-    return shown && pause_link == nullptr && help_may_hold;
-}
-
-void press_help_key() {
-    if (shown) {
-        shown = false;
-        return;
-    }
+void show_help() {
     shown = true;
-    if (help_holds()) {
-        hold_for_help();
-    }
 }
 
 bool close_help_for_key() {

@@ -32,15 +32,8 @@ bool help_shown();
 // waits for a player, whose joining must be answered however long the help stays open.
 extern bool help_may_hold;
 
-// True while the help is shown and holds the program: in a local game, a replay or on the title
-// screen, but not in a network game nor while help_may_hold is false.
-bool help_holds();
-
-// The action of H and F12: closes the help when it is shown; otherwise shows it. Where the help
-// then holds the program (help_holds), it asks the frame loop to hold it, as a pause does
-// (pause.h), until a key closes it; elsewhere it is drawn over the running picture and stops
-// nothing.
-void press_help_key();
+// Shows the help (the help key, flow/pause.h: press_help_key).
+void show_help();
 
 // Closes the help, for a key-down that is not the program's: true when the help was shown, and
 // the key has closed it and is to do nothing else.

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "screens/overlays.h"
 #include "platform/render.h"
+#include "platform/text.h"
 #include "rules/tiles.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "screens/overlays.h"
+#include "platform/text.h"
 
 namespace {
 

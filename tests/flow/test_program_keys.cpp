@@ -9,17 +9,17 @@
 #include <utility>
 #include <vector>
 
-#include "flow/graphics.h"
-#include "key_events.h"
-#include "screens/caption.h"
-#include "platform/event_pump.h"
 #include "flow/events.h"
+#include "flow/graphics.h"
 #include "flow/pause.h"
+#include "key_events.h"
+#include "platform/event_pump.h"
 #include "platform/program_keys.h"
 #include "platform/sound.h"
 #include "rules/keys.h"
 #include "rules/level.h"
 #include "rules/rules.h"
+#include "screens/caption.h"
 #include "test_support.h"
 
 namespace {
@@ -104,7 +104,8 @@ TEST(ProgramKeyTable, CtrlQNeedsCtrlAndThePauseKeysTakeAnyModifier) {
     EXPECT_EQ(program_key_for(KEY_Q, 0), nullptr);
     EXPECT_EQ(program_key_for(KEY_Q, KMOD_LALT), nullptr);
     EXPECT_NE(program_key_for(KEY_P, KMOD_LCTRL), nullptr);
-    EXPECT_EQ(program_key_for(KEY_P, 0)->act, program_key_for(KEY_PAUSE, 0)->act) << "one action";
+    EXPECT_EQ(program_key_for(KEY_P, 0)->action, program_key_for(KEY_PAUSE, 0)->action)
+        << "one action";
     EXPECT_EQ(program_key_for(KEY_F10, 0), nullptr);
     EXPECT_NE(program_key_for(KEY_M, KMOD_LSHIFT), nullptr);
 }

@@ -16,6 +16,7 @@
 #include "rules/rules.h"
 #include "rules/tally.h"
 #include "rules/tiles.h"
+#include "screens/pause_box.h"
 #include "test_support.h"
 
 // The unit tests link with SDL_CreateRGBSurface and SDL_DisplayFormat wrapped, so that a test can
