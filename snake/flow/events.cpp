@@ -59,12 +59,3 @@ void take_rest_of_call() {
         end_on_window_close();
     }
 }
-
-void end_on_window_close() {
-    for (const key_ops* ops : {key_observer, key_source}) {
-        if (ops != nullptr && ops->window_closed != nullptr) {
-            ops->window_closed(process_event_calls);
-        }
-    }
-    end_program(1);
-}

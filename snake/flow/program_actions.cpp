@@ -3,8 +3,8 @@
 
 #include <SDL.h>
 
-#include "flow/events.h"
-#include "flow/pause.h"
+#include "flow/pause_state.h"
+#include "flow/window_close.h"
 #include "platform/render.h"
 #include "platform/sound.h"
 #include "platform/window.h"
