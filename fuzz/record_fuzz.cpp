@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "flow/graphics.h"
+#include "flow/replay.h"
 #include "platform/pacing.h"
 #include "platform/record_file.h"
 #include "platform/render.h"

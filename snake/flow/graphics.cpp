@@ -9,6 +9,7 @@
 #include "flow/events.h"
 #include "flow/options.h"
 #include "flow/pause.h"
+#include "flow/replay.h"
 #include "flow/title_choice.h"
 #include "netplay.h"
 #include "platform/gamepads.h"
