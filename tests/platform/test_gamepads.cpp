@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "case_names.h"
-#include "flow/graphics.h"
 #include "flow/events.h"
-#include "platform/gamepads.h"
+#include "flow/graphics.h"
 #include "flow/pause.h"
+#include "platform/gamepads.h"
 #include "rules/key_bindings.h"
 #include "rules/key_file.h"
 #include "rules/keys.h"

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "flow/graphics.h"
-#include "screens/caption.h"
 #include "rules/keys.h"
 #include "rules/level.h"
 #include "rules/rules.h"
 #include "rules/tally.h"
+#include "screens/caption.h"
 #include "test_support.h"
 
 namespace {

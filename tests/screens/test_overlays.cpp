@@ -7,22 +7,22 @@
 #include <string>
 #include <vector>
 
-#include "flow/graphics.h"
-#include "screens/caption.h"
-#include "platform/event_pump.h"
 #include "flow/events.h"
-#include "screens/help_screen.h"
+#include "flow/graphics.h"
 #include "flow/pause.h"
+#include "platform/event_pump.h"
 #include "platform/program_keys.h"
 #include "platform/render.h"
-#include "screens/screen_key_names.h"
-#include "screens/signs.h"
 #include "platform/sound.h"
 #include "platform/window.h"
 #include "rules/keys.h"
 #include "rules/rules.h"
 #include "rules/tally.h"
 #include "rules/tiles.h"
+#include "screens/caption.h"
+#include "screens/help_screen.h"
+#include "screens/screen_key_names.h"
+#include "screens/signs.h"
 #include "test_support.h"
 
 namespace {
