@@ -1,16 +1,17 @@
 // The program's own keys: pause, mute, fullscreen, quit and help, taken out before the key queues.
+// This is the table of which key-downs they are; the flow acts on them (flow/program_actions.h).
 #pragma once
 
 #include <SDL.h>
 
-#include "rules/key_codes.h"
+#include "rules/key_actions.h"
 
 // One key of the program. It matches a key-down of key when modifiers is 0, or when one of the
 // modifier bits in modifiers (SDL's KMOD_ values) is held.
 struct ProgramKey {
     int key;
     int modifiers;
-    void (*act)();
+    ProgramAction action;
     // Null for a key the program always takes; else the key is the program's only while
     // *offered holds, and the game's (as an unbound key) otherwise. No key file takes it either
     // way.
@@ -25,12 +26,6 @@ extern void (*rejoin_action)();
 // The row of the program-key table that a key-down of key with modifier state mod matches, or
 // null when the key belongs to the game.
 const ProgramKey* program_key_for(int key, int mod);
-
-// Acts on a key-down that belongs to the program and returns true: such a key takes no queue
-// slot, costs the generator nothing and is not told to the recorder. Any other key-down closes
-// the help when it is shown, and is taken so too (true). Returns false, doing nothing, for every
-// other key.
-bool take_program_key(const SDL_keysym& keysym);
 
 // True when a key-down of key without modifiers belongs to the program (so no key file may bind
 // it): the keys of the table above, and H and F12, which open the help.

@@ -25,8 +25,9 @@ inline constexpr int SHARED_ACTION_COUNT = 0
 #include "rules/key_actions.def"
     ;
 
-// What a program key does.
+// What a program key asks for.
 enum class ProgramAction : std::uint8_t {
+    none,  // a key that is not the program's
 #define PROGRAM_ACTION(action) action,
 #include "rules/key_actions.def"
 };

@@ -7,7 +7,7 @@
 
 #include "rules/key_actions.h"
 #include "rules/key_codes.h"
-#include "rules/keys.h"
+#include "rules/queues.h"
 
 // What on a gamepad feeds a row: a button pressed, a hat pushed one way, or a stick's axis moved
 // out of its dead zone one way.
