@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "netplay.h"
+#include "flow/netplay.h"
 #include "options.h"
 #include "platform/caption.h"
 #include "platform/events.h"

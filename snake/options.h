@@ -2,7 +2,7 @@
 // --version.
 #pragma once
 
-#include "netplay.h"
+#include "flow/netplay.h"
 
 // What the command line asks for.
 struct Options {

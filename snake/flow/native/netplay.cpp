@@ -6,7 +6,7 @@
 // confirmed, into a fixed ring of the state list's slots, and runs calls again after a
 // correction. A screen (the title or a game) ends only at a confirmed call: calls run past a
 // predicted end are void and run again on the next screen once it is set up.
-#include "netplay.h"
+#include "flow/netplay.h"
 
 #include <sys/stat.h>
 
