@@ -2,7 +2,7 @@
 // --version.
 #pragma once
 
-#include "flow/netplay.h"
+#include "flow/net_options.h"
 
 // What the command line asks for.
 struct Options {

@@ -1,21 +1,22 @@
-// Network play in the game: the UDP session with rollback over the game's state list.
+// Network play in the game: the UDP session with rollback over the game's state list, its
+// start, end and rejoin, the socket pump, the pause both games share, the records' names and
+// the steps of a network frame.
 //
-// The game each side runs is the state list (state.h); a call is what process_event and the
-// frame's rules do in a local game, fed with the keys the session holds for the call instead of
-// the keyboard's. The rollback driver saves the state at the start of every call not yet
-// confirmed, into a fixed ring of the state list's slots, and runs calls again after a
-// correction. A screen (the title or a game) ends only at a confirmed call: calls run past a
-// predicted end are void and run again on the next screen once it is set up.
+// The game each side runs is the state list (state.h), through net_game.h's callbacks; a call
+// is what process_event and the frame's rules do in a local game, fed with the keys the session
+// holds for the call instead of the keyboard's. The rollback driver saves the state at the start
+// of every call not yet confirmed, into a fixed ring of the state list's slots, and runs calls
+// again after a correction. A screen (the title or a game) ends only at a confirmed call: calls
+// run past a predicted end are void and run again on the next screen once it is set up.
 #include "flow/netplay.h"
 
 #include <sys/stat.h>
 
-#include <cinttypes>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
-#include "graphics.h"
+#include "flow/native/net_figures.h"
+#include "flow/native/net_game.h"
 #include "net/net_link.h"
 #include "net/net_rollback.h"
 #include "net/net_socket.h"
@@ -28,24 +29,18 @@
 #include "platform/pause.h"
 #include "platform/program_keys.h"
 #include "platform/record_file.h"
-#include "platform/screen_key_names.h"
 #include "platform/shutdown.h"
 #include "platform/signs.h"
-#include "platform/sound.h"
-#include "rules/game_events.h"
 #include "rules/key_bindings.h"
 #include "rules/keys.h"
 #include "rules/record.h"
 #include "rules/rules.h"
 #include "rules/state.h"
 #include "rules/tally.h"
+#include "screens/net_texts.h"
 
 namespace {
 
-static_assert(NET_SAVE_SLOTS <= GAME_STATE_SLOTS,
-              "the state list keeps every slot the driver uses");
-
-constexpr std::uint64_t FRAME_MS = 1000 / FRAMES_PER_SECOND;
 constexpr int RECEIVE_PER_FRAME_LIMIT = 256;  // datagrams read in one step, the rest next frame
 constexpr int HANDSHAKE_SLICE_MS = 20;
 constexpr int CLOCK_WAIT_GAP_CALLS = 20;  // the side ahead waits a frame at most this often
@@ -54,7 +49,6 @@ constexpr int RECORD_NUMBER_LIMIT = 1000;
 constexpr int PATH_LIMIT = 4096;
 constexpr std::uint64_t WAIT_SHOWN_AFTER_MS = 250;
 constexpr unsigned long END_SHOWN_FRAMES = 4 * FRAMES_PER_SECOND;
-constexpr int ADDRESSES_SHOWN = NET_SCREEN_LINES - 2;
 
 int socket_fd = -1;
 NetLink link;
@@ -68,52 +62,13 @@ char peer_name[NET_WHY_LIMIT];
 const char* record_path_base = nullptr;
 int sessions = 0;
 
-// What the game is, beyond the state list: the screen calls run on, and where it ended.
-NetScreen screen_on = NetScreen::title;
-int screen_players = 0;
-unsigned long over_at = 0;         // the call the screen ended in, 0 while it goes on
-int chosen_players = 0;            // the title screen's choice at over_at
 unsigned long run_again_from = 0;  // the first void call to run again on the next screen
 bool session_over = false;         // the session ended: the screen is over
 unsigned long paused_call = 0;     // the call whose pause has been served
-unsigned long recorded_to = 0;     // the last call fed to the recorder
 int calls_since_clock_wait = 0;
 unsigned long end_shown_frames = 0;  // the waiting host shows why the last session ended
 NetAddress host_address;             // the joining side's host, for a rejoin
 bool rejoining = false;              // the rejoin key was pressed: a handshake runs
-
-struct SlotExtra {
-    unsigned long over_at;
-    int chosen_players;
-};
-SlotExtra slot_extra[NET_SAVE_SLOTS];
-
-// Sounds: an effect sounds once for its call, player and kind, however often the call runs.
-struct SoundSeen {
-    unsigned long call;
-    std::int8_t player;
-    GameEventKind kind;
-};
-constexpr int SOUNDS_SEEN = 128;
-SoundSeen sounds_seen[SOUNDS_SEEN];
-int sounds_seen_next = 0;
-GameEventList frame_sounds;   // what this frame's runs made for the first time
-GameEventList ending_sounds;  // the sounds of the call that ended the screen, held until confirmed
-
-// What a session cost, reported when it ends. Frames and waits count while a game runs.
-struct Stats {
-    std::uint64_t began_ms = 0;
-    unsigned long calls = 0;
-    unsigned long frames = 0;
-    unsigned long late_frames = 0;
-    unsigned long long_waits = 0;
-    std::uint64_t longest_wait_ms = 0;
-    unsigned long clock_waits = 0;
-    unsigned long end_waits = 0;      // frames waiting for a screen's end to be confirmed
-    std::uint64_t wait_began_ms = 0;  // 0: not waiting
-    unsigned long late_before = 0;    // late_frames at the start of the last frame
-};
-Stats stats;
 
 // The key that k stands for on this side: the host plays player 1 and the joining side player 2,
 // so a key of the other player's is sent as this side's key of the same action.
@@ -153,121 +108,11 @@ void receive_waiting() {
     net_link_tick(link, net_now_ms());
 }
 
-// --- The game the driver runs ----------------------------------------------------------------
-
-void game_save(void*, int slot) {
-    save_game_state_to(slot);
-    slot_extra[slot] = {over_at, chosen_players};
-}
-
-void game_load(void*, int slot) {
-    restore_game_state_from(slot);
-    over_at = slot_extra[slot].over_at;
-    chosen_players = slot_extra[slot].chosen_players;
-}
-
-std::uint64_t game_digest(void*, int slot) {
-    return saved_game_state_digest(slot);
-}
-
-bool sounded_before(unsigned long call, const GameEvent& e) {
-    for (const SoundSeen& seen : sounds_seen) {
-        if (seen.call == call && seen.player == e.player && seen.kind == e.kind) {
-            return true;
-        }
-    }
-    sounds_seen[sounds_seen_next] = {call, e.player, e.kind};
-    sounds_seen_next = (sounds_seen_next + 1) % SOUNDS_SEEN;
-    return false;
-}
-
-// Keeps the sounds of a run of call that were not made before; those of a screen's end wait.
-void note_sounds(unsigned long call, const GameEventList& events) {
-    GameEventList& into = over_at == call ? ending_sounds : frame_sounds;
-    if (over_at == call) {
-        into.count = 0;
-    }
-    for (int k = 0; k < events.count; ++k) {
-        if (over_at != call && sounded_before(call, events.events[k])) {
-            continue;
-        }
-        if (into.count < GAME_EVENT_SLOTS) {
-            into.events[into.count++] = events.events[k];
-        }
-    }
-}
-
-// A call of the screen: the keys into the queues, then the screen's rules. A call after the
-// screen's end is void.
-void game_advance(void*, unsigned long call, const int* keys, int count, bool) {
-    if (over_at != 0) {
-        return;
-    }
-    ++process_event_calls;
-    for (int k = 0; k < count; ++k) {
-        if (keys[k] != KEY_PAUSE) {
-            queue_key(keys[k]);
-        }
-    }
-    if (screen_on == NetScreen::title) {
-        chosen_players = title_call_choice();
-        if (chosen_players != 0) {
-            over_at = call;
-        }
-    } else if (play_frame_rules(screen_players)) {
-        over_at = call;
-    }
-    note_sounds(call, take_game_events());
-}
-
-constexpr NetGameOps GAME_OPS = {game_save, game_load, game_advance, game_digest, nullptr};
-
-// --- The session -----------------------------------------------------------------------------
-
-// Feeds the recorder every call confirmed since it was last fed, with the digest of its start.
-void feed_recorder() {
-    for (unsigned long call = recorded_to + 1; call <= driver.settled; ++call) {
-        int keys[NET_LINK_KEYS_LIMIT];
-        int recorded[NET_LINK_KEYS_LIMIT];
-        const int count = net_link_keys(link, call, keys);
-        int n = 0;
-        for (int k = 0; k < count; ++k) {
-            if (keys[k] != KEY_PAUSE) {
-                recorded[n++] = keys[k];
-            }
-        }
-        const int slot = static_cast<int>(call % NET_SAVE_SLOTS);
-        const std::uint64_t digest = call % RECORD_MARK_CALLS == 0 && driver.slot_call[slot] == call
-                                         ? saved_game_state_digest(slot)
-                                         : 0;
-        record_confirmed_call(call, digest, recorded, n);
-        recorded_to = call;
-    }
-}
-
-void report_stats() {
-    const std::uint64_t ms = net_now_ms() - stats.began_ms;
-    const std::uint64_t ms_1 = ms > 0 ? ms : 1;
-    const NetCounters& c = link.channel.counters;
-    fprintf(stderr,
-            "snake: network game: delay %d calls, %lu calls, %lu frames late, %lu waits longer "
-            "than a frame, longest wait %" PRIu64
-            " ms, %lu clock waits, %.2f rollbacks a second, "
-            "longest rollback %lu calls, %" PRIu64 " B/s sent, %" PRIu64 " B/s received\n",
-            link.delay, stats.calls, stats.late_frames, stats.long_waits, stats.longest_wait_ms,
-            stats.clock_waits, static_cast<double>(driver.rollbacks) * 1000.0 / ms_1,
-            driver.longest, c.bytes_sent * 1000 / ms_1, c.bytes_received * 1000 / ms_1);
-    fprintf(
-        stderr,
-        "snake: network game outside play: %lu frames waiting for a game's end to be confirmed\n",
-        stats.end_waits);
-}
-
 void session_window_closed(unsigned long) {
     if (session_on) {
-        feed_recorder();
+        net_game_feed_recorder(link, driver);
         record_network_close(driver.settled);
-        report_stats();
+        net_figures_report(link, driver, net_now_ms());
     }
     net_link_leave(link);
     send_due();
@@ -333,18 +178,14 @@ void begin_session() {
         }
     }
     record_confirmed_calls_only();
-    net_rollback_start(driver, GAME_OPS, nullptr);
-    over_at = 0;
-    chosen_players = 0;
+    net_rollback_start(driver, NET_GAME_OPS, nullptr);
+    net_game_begin_session();
     run_again_from = 0;
     session_over = false;
     paused_call = 0;
-    recorded_to = 0;
-    std::memset(sounds_seen, 0, sizeof sounds_seen);
     reset_match_tally();
     help_may_hold = false;
-    stats = {};
-    stats.began_ms = net_now_ms();
+    net_figures_begin(net_now_ms());
     session_on = true;
     session_began = true;
     rejoin_offered = false;
@@ -357,45 +198,15 @@ void begin_session() {
     show_session_caption(state);
 }
 
-// The waiting host's lines: its port and this machine's addresses, after note when not null.
-void show_waiting_lines(const char* note, unsigned long frames) {
-    char texts[NET_SCREEN_LINES][NET_WHY_LIMIT];
-    const char* lines[NET_SCREEN_LINES];
-    int n = 0;
-    if (note != nullptr) {
-        snprintf(texts[n++], NET_WHY_LIMIT, "%s", note);
+// The waiting host's lines, after why the last session ended when it did (ended_why).
+void show_host_lines(const char* ended_why) {
+    char found[NET_ADDRESSES_SHOWN][NET_WHY_LIMIT];
+    const int count = net_local_addresses(found, NET_ADDRESSES_SHOWN);
+    const char* addresses[NET_ADDRESSES_SHOWN];
+    for (int k = 0; k < count; ++k) {
+        addresses[k] = found[k];
     }
-    snprintf(texts[n++], NET_WHY_LIMIT, "WAITING FOR A PLAYER ON PORT %d", host_port);
-    char addresses[ADDRESSES_SHOWN][NET_WHY_LIMIT];
-    const int found = net_local_addresses(addresses, NET_SCREEN_LINES - n);
-    for (int k = 0; k < found; ++k) {
-        snprintf(texts[n++], NET_WHY_LIMIT, "THIS MACHINE: %.200s", addresses[k]);
-    }
-    for (int k = 0; k < n; ++k) {
-        lines[k] = texts[k];
-    }
-    set_net_screen_lines(lines, nullptr, n, frames);
-}
-
-// Which player this side is, in its snake's colour, and its keys.
-void show_player_lines() {
-    const int own = link.role == NetRole::host ? 0 : 1;
-    const int queue = own == 0 ? QUEUE_PLAYER_1 : QUEUE_PLAYER_2;
-    char who[NET_WHY_LIMIT];
-    snprintf(who, sizeof who, "YOU ARE PLAYER %d, %s", own + 1, PLAYER_NAMES[own]);
-    constexpr KeyAction MOVES[] = {KeyAction::up, KeyAction::down, KeyAction::left,
-                                   KeyAction::right};
-    char keys[NET_WHY_LIMIT] = "KEYS:";
-    for (const KeyAction action : MOVES) {
-        const KeyBinding* row = binding_for_game_key(game_key_for_action(queue, action));
-        char name[SCREEN_KEY_NAME_LIMIT];
-        key_screen_name(row != nullptr ? row->physical_key : KEY_UNKNOWN, name, sizeof name);
-        const std::size_t used = std::strlen(keys);
-        snprintf(keys + used, sizeof keys - used, "%s %s", used > 5 ? "," : "", name);
-    }
-    const char* lines[] = {who, keys};
-    const int colours[] = {own, -1};
-    set_net_screen_lines(lines, colours, 2, NET_SCREEN_FOR_EVER);
+    show_waiting_lines(ended_why, host_port, addresses, count, NET_SCREEN_FOR_EVER);
 }
 
 void wait_for_player() {
@@ -414,16 +225,12 @@ void rejoin_host() {
     }
     rejoining = true;
     net_link_join(link, host_address, input_delay, net_now_ms());
-    const char* lines[] = {"JOINING AGAIN..."};
-    set_net_screen_lines(lines, nullptr, 1, NET_SCREEN_FOR_EVER);
+    show_rejoining_lines();
 }
 
-// The joining side's title screen after a session: note and the rejoin key.
-void offer_rejoin(const char* note) {
-    char again[NET_WHY_LIMIT + 32];
-    snprintf(again, sizeof again, "PRESS F3 TO JOIN %s AGAIN", peer_name);
-    const char* lines[] = {note, again};
-    set_net_screen_lines(lines, nullptr, 2, NET_SCREEN_FOR_EVER);
+// The joining side's title screen after a session: note, why, and the rejoin key.
+void offer_rejoin(RejoinNote note, const char* why) {
+    show_rejoin_offer(note, why, peer_name);
     rejoin_action = rejoin_host;
     rejoin_offered = true;
 }
@@ -431,9 +238,9 @@ void offer_rejoin(const char* note) {
 // The session is over: says why, ends the record at the last confirmed call, and goes back to
 // the title screen: the host waits for a player again, the joining side plays locally.
 void end_session() {
-    feed_recorder();
+    net_game_feed_recorder(link, driver);
     fprintf(stderr, "snake: the network game ended at call %lu: %s\n", driver.settled, link.why);
-    report_stats();
+    net_figures_report(link, driver, net_now_ms());
     record_network_end(driver.settled);
     end_recording();
     session_on = false;
@@ -443,17 +250,15 @@ void end_session() {
     game_restart = 1;
     help_may_hold = !hosting;
     char state[NET_LINK_WHY_LIMIT + 32];
-    char ended[NET_LINK_WHY_LIMIT + 32];
-    snprintf(ended, sizeof ended, "THE GAME ENDED: %s", link.why);
     clear_sign();
     if (hosting) {
         snprintf(state, sizeof state, "waiting on port %d; %s", host_port, link.why);
         wait_for_player();
-        show_waiting_lines(ended, NET_SCREEN_FOR_EVER);
+        show_host_lines(link.why);
         end_shown_frames = END_SHOWN_FRAMES;
     } else {
         snprintf(state, sizeof state, "%s", link.why);
-        offer_rejoin(ended);
+        offer_rejoin(RejoinNote::game_ended, link.why);
     }
     show_session_caption(state);
 }
@@ -463,82 +268,15 @@ void end_session() {
 void note_wait(bool waiting, bool counted) {
     const std::uint64_t now = net_now_ms();
     if (waiting) {
-        if (stats.wait_began_ms == 0) {
-            stats.wait_began_ms = now;
+        if (net_figures_wait_goes_on(now) > WAIT_SHOWN_AFTER_MS) {
+            show_wait_sign();
         }
-        if (now - stats.wait_began_ms > WAIT_SHOWN_AFTER_MS) {
-            show_sign("WAITING FOR THE OTHER SIDE");
-        }
-        return;
-    }
-    if (stats.wait_began_ms == 0) {
-        return;
-    }
-    const std::uint64_t waited = now - stats.wait_began_ms;
-    stats.wait_began_ms = 0;
-    if (waited > WAIT_SHOWN_AFTER_MS) {
+    } else if (net_figures_wait_ends(now, counted) > WAIT_SHOWN_AFTER_MS) {
         clear_sign();
-    }
-    if (counted && waited > FRAME_MS) {
-        ++stats.long_waits;
-    }
-    if (counted && waited > stats.longest_wait_ms) {
-        stats.longest_wait_ms = waited;
     }
 }
 
 }  // namespace
-
-bool netplay_read_option(int argc, char* argv[], int& i, NetplayOptions& options,
-                         OptionFault& fault) {
-    const char* arg = argv[i];
-    if (std::strcmp(arg, "--host") == 0) {
-        if (options.host) {
-            fault = {"option given twice: %s", arg};
-            return true;
-        }
-        options.host = true;
-        options.host_port = NET_DEFAULT_PORT;
-        // An optional port: the next argument when it is a number.
-        if (i + 1 < argc && argv[i + 1][0] >= '0' && argv[i + 1][0] <= '9' &&
-            !net_parse_port(argv[++i], false, options.host_port)) {
-            fault = {"the port of --host is not 1..65535: %s", argv[i]};
-        }
-        return true;
-    }
-    if (std::strcmp(arg, "--join") == 0) {
-        if (options.join_address != nullptr) {
-            fault = {"option given twice: %s", arg};
-        } else if (i + 1 == argc) {
-            fault = {"HOST[:PORT] must follow %s", arg};
-        } else {
-            options.join_address = argv[++i];
-        }
-        return true;
-    }
-    if (std::strcmp(arg, "--input-delay") == 0) {
-        if (options.input_delay_given) {
-            fault = {"option given twice: %s", arg};
-            return true;
-        }
-        options.input_delay_given = true;
-        if (i + 1 == argc) {
-            fault = {"a number N must follow %s", arg};
-            return true;
-        }
-        const char* value = argv[++i];
-        char* end = nullptr;
-        const long n = std::strtol(value, &end, 10);
-        if (value[0] < '0' || value[0] > '9' || *end != '\0' ||
-            n > static_cast<long>(NET_UDP_MAX_DELAY)) {
-            fault = {"--input-delay %s: N must be a whole number from 0 to 10", value};
-        } else {
-            options.input_delay = static_cast<int>(n);
-        }
-        return true;
-    }
-    return false;
-}
 
 int netplay_host(const NetplayOptions& options, const char* record_path) {
     char why[NET_WHY_LIMIT];
@@ -552,7 +290,7 @@ int netplay_host(const NetplayOptions& options, const char* record_path) {
     input_delay = options.input_delay;
     record_path_base = record_path;
     wait_for_player();
-    show_waiting_lines(nullptr, NET_SCREEN_FOR_EVER);
+    show_host_lines(nullptr);
     char state[NET_WHY_LIMIT];
     snprintf(state, sizeof state, "waiting on port %d", host_port);
     show_session_caption(state);
@@ -607,10 +345,8 @@ bool netplay_rejoin_step() {
     }
     if (link.state == NetLinkState::closed) {
         rejoining = false;
-        char failed[NET_LINK_WHY_LIMIT + 32];
-        snprintf(failed, sizeof failed, "NO GAME: %s", link.why);
         fprintf(stderr, "snake: %s: %s\n", peer_name, link.why);
-        offer_rejoin(failed);
+        offer_rejoin(RejoinNote::no_game, link.why);
     }
     return false;
 }
@@ -625,7 +361,7 @@ bool netplay_host_waiting() {
 
 bool netplay_listen_step() {
     if (end_shown_frames > 0 && --end_shown_frames == 0) {
-        show_waiting_lines(nullptr, NET_SCREEN_FOR_EVER);
+        show_host_lines(nullptr);
     }
     receive_waiting();
     send_due();
@@ -645,16 +381,13 @@ void netplay_begin_screen(NetScreen on, int players) {
     if (!session_on) {
         return;
     }
-    screen_on = on;
-    screen_players = players;
+    net_game_begin_screen(on, players);
     if (on == NetScreen::title) {
-        show_player_lines();
+        show_player_lines(link.role == NetRole::host ? 0 : 1);
     } else {
         clear_net_screen_lines();
     }
     session_over = false;
-    over_at = 0;
-    chosen_players = 0;
     if (run_again_from != 0) {
         net_rollback_run_again(driver, link, run_again_from);
         run_again_from = 0;
@@ -663,10 +396,8 @@ void netplay_begin_screen(NetScreen on, int players) {
 }
 
 void netplay_take_input() {
-    if (session_on && screen_on == NetScreen::game && over_at == 0) {
-        stats.late_frames += late_frames - stats.late_before;
-    }
-    stats.late_before = late_frames;
+    net_figures_frame_begins(late_frames,
+                             session_on && net_game.on == NetScreen::game && net_game.over_at == 0);
     for (;;) {
         const InputEvent input = poll_input();
         if (input.kind == InputKind::none) {
@@ -698,13 +429,13 @@ void netplay_correct() {
     }
     net_rollback_correct(driver, link);
     // A correction may have moved the screen's end, or taken it away.
-    driver.hold = over_at;
-    feed_recorder();
+    driver.hold = net_game.over_at;
+    net_game_feed_recorder(link, driver);
 }
 
 bool netplay_pause_due() {
-    if (!session_on || screen_on != NetScreen::game || over_at != 0 || paused_call == driver.next ||
-        !net_rollback_can_advance(driver, link)) {
+    if (!session_on || net_game.on != NetScreen::game || net_game.over_at != 0 ||
+        paused_call == driver.next || !net_rollback_can_advance(driver, link)) {
         return false;
     }
     int keys[NET_LINK_KEYS_LIMIT];
@@ -727,11 +458,11 @@ bool netplay_call_may_run() {
     if (!session_on) {
         return false;
     }
-    if (over_at != 0) {
-        ++stats.end_waits;
+    if (net_game.over_at != 0) {
+        ++net_figures.end_waits;
         return false;
     }
-    const bool in_game = screen_on == NetScreen::game;
+    const bool in_game = net_game.on == NetScreen::game;
     if (!net_rollback_can_advance(driver, link)) {
         note_wait(true, in_game);
         return false;
@@ -740,26 +471,25 @@ bool netplay_call_may_run() {
     if (++calls_since_clock_wait > CLOCK_WAIT_GAP_CALLS &&
         net_link_calls_ahead(link) > CLOCK_AHEAD_CALLS) {
         calls_since_clock_wait = 0;
-        ++stats.clock_waits;
+        ++net_figures.clock_waits;
         return false;
     }
     note_wait(false, in_game);
     if (in_game) {
-        ++stats.frames;
+        ++net_figures.frames;
     }
     return true;
 }
 
 void netplay_run_call() {
     net_rollback_advance(driver, link);
-    ++stats.calls;
-    driver.hold = over_at;
+    ++net_figures.calls;
+    driver.hold = net_game.over_at;
     send_due();
 }
 
 void netplay_sound() {
-    play_sound_events(frame_sounds);
-    frame_sounds.count = 0;
+    net_game_sound_frame();
 }
 
 bool netplay_screen_over(int& players) {
@@ -768,15 +498,12 @@ bool netplay_screen_over(int& players) {
         session_over = false;
         return true;
     }
+    const unsigned long over_at = net_game.over_at;
     if (!session_on || over_at == 0 || driver.settled < over_at) {
         return false;
     }
-    if (screen_on == NetScreen::game) {
-        note_round_events(ending_sounds);  // the tally reads the confirmed last call's events
-    }
-    play_sound_events(ending_sounds);
-    ending_sounds.count = 0;
-    players = chosen_players;
+    net_game_end_screen();
+    players = net_game.chosen_players;
     if (driver.next > over_at + 1) {
         run_again_from = over_at + 1;
     }
