@@ -4,8 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 
+#include "rules/key_bindings.h"
 #include "rules/keys.h"
 #include "version.h"
 
@@ -13,24 +13,11 @@ namespace {
 
 constexpr const char* PROGRAM_VERSION = SNAKE_VERSION;
 
-// The keys each side's player may send: the host plays player 1, the joiner player 2.
-constexpr int PLAYER_1_KEYS[] = {KEY_UP,      KEY_DOWN,     KEY_LEFT, KEY_RIGHT,
-                                 KEY_KP_PLUS, KEY_KP_MINUS, KEY_KP9};
-constexpr int PLAYER_2_KEYS[] = {KEY_W, KEY_S, KEY_A, KEY_D, KEY_3, KEY_2, KEY_1};
-// Keys that change the screen or the flow for both games.
-constexpr int SHARED_KEYS[] = {KEY_F1, KEY_F2, KEY_F5, KEY_F6, KEY_F10, KEY_PAUSE};
-
-bool in(const int* first, const int* last, int code) {
-    for (const int* k = first; k != last; ++k) {
-        if (*k == code) {
-            return true;
-        }
-    }
-    return false;
-}
-
+// A key that changes the screen or the flow for both games: a shared row's game key in the key
+// table, or the pause, which the program's keys serve.
 bool is_shared(int code) {
-    return in(std::begin(SHARED_KEYS), std::end(SHARED_KEYS), code);
+    const KeyBinding* row = binding_for_game_key(code);
+    return code == KEY_PAUSE || (row != nullptr && row->queue == QUEUE_OTHER);
 }
 
 [[gnu::format(printf, 3, 4)]] void end_link(NetLink& s, NetLinkEnd end, const char* format, ...) {
@@ -314,8 +301,10 @@ bool net_link_key_allowed(NetRole side, int code) {
     if (is_shared(code)) {
         return true;
     }
-    return side == NetRole::host ? in(std::begin(PLAYER_1_KEYS), std::end(PLAYER_1_KEYS), code)
-                                 : in(std::begin(PLAYER_2_KEYS), std::end(PLAYER_2_KEYS), code);
+    // The host plays player 1, the joiner player 2: each side sends its player's game keys.
+    const KeyBinding* row = binding_for_game_key(code);
+    return row != nullptr &&
+           row->queue == (side == NetRole::host ? QUEUE_PLAYER_1 : QUEUE_PLAYER_2);
 }
 
 void net_link_host(NetLink& s, int delay, std::uint64_t key_0, std::uint64_t key_1,
