@@ -1,8 +1,8 @@
 # Configures the game-only build that make play uses (SNAKE_BUILD_FONTCONV=OFF, no tests or
 # benchmarks) where pkg-config finds SDL and libsodium but not SDL_image, and checks that it
-# configures and holds no converter target. The same build with the converter must fail there, which shows that
-# SDL_image is really out of reach. Run with cmake -P; SOURCE_DIR and WORK_DIR come from
-# tests/package/CMakeLists.txt.
+# configures and holds no converter target. The same build with the converter must fail there,
+# which shows that SDL_image is really out of reach. Run with cmake -P; SOURCE_DIR and WORK_DIR
+# come from tests/package/CMakeLists.txt.
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR}/pkgconfig)
