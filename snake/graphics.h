@@ -29,6 +29,13 @@ void take_frame_input();
 // game has ended in it.
 bool play_frame(int players);
 
+// The level the title screen is drawn on.
+inline constexpr int TITLE_LEVEL = 1;
+
+// Writes the title screen's lines of text into the map set up on TITLE_LEVEL, as the title
+// screen of a local or a network game shows them.
+void print_title_lines();
+
 // The title screen's rules of a call: takes one key of the function-key queue; the player count
 // F1 or F2 chose, or 0.
 int title_call_choice();
