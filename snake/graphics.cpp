@@ -31,6 +31,7 @@
 #include "rules/rules.h"
 #include "rules/tally.h"
 #include "rules/tiles.h"
+#include "rules/title.h"
 #include "version.h"
 
 namespace {
@@ -157,19 +158,6 @@ bool play_frame(int players) {
     }
     play_sound_events(events);
     return ended;
-}
-
-int title_call_choice() {
-    if (character_available(QUEUE_OTHER) != 0) {
-        const KeyAction action = key_action(QUEUE_OTHER, get_character(QUEUE_OTHER));
-        if (action == KeyAction::one_player) {
-            return 1;
-        }
-        if (action == KeyAction::two_players) {
-            return 2;
-        }
-    }
-    return 0;
 }
 
 namespace {

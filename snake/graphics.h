@@ -36,10 +36,6 @@ inline constexpr int TITLE_LEVEL = 1;
 // screen of a local or a network game shows them.
 void print_title_lines();
 
-// The title screen's rules of a call: takes one key of the function-key queue; the player count
-// F1 or F2 chose, or 0.
-int title_call_choice();
-
 // Shows the title screen until F1 or F2 is taken; returns the player count, 1 or 2.
 int title_screen();
 

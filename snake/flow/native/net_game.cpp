@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "graphics.h"
 #include "platform/sound.h"
 #include "rules/game_events.h"
 #include "rules/keys.h"
@@ -12,6 +11,7 @@
 #include "rules/rules.h"
 #include "rules/state.h"
 #include "rules/tally.h"
+#include "rules/title.h"
 
 NetGame net_game;
 
