@@ -250,15 +250,17 @@ void end_session() {
     game_restart = 1;
     help_may_hold = !hosting;
     char state[NET_LINK_WHY_LIMIT + 32];
+    char why[NET_LINK_WHY_LIMIT];
+    snprintf(why, sizeof why, "%s", link.why);  // wait_for_player resets the link, why and all
     clear_sign();
     if (hosting) {
-        snprintf(state, sizeof state, "waiting on port %d; %s", host_port, link.why);
+        snprintf(state, sizeof state, "waiting on port %d; %s", host_port, why);
         wait_for_player();
-        show_host_lines(link.why);
+        show_host_lines(why);
         end_shown_frames = END_SHOWN_FRAMES;
     } else {
-        snprintf(state, sizeof state, "%s", link.why);
-        offer_rejoin(RejoinNote::game_ended, link.why);
+        snprintf(state, sizeof state, "%s", why);
+        offer_rejoin(RejoinNote::game_ended, why);
     }
     show_session_caption(state);
 }
