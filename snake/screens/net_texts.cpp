@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/screen_key_names.h"
-#include "platform/signs.h"
 #include "rules/key_bindings.h"
 #include "rules/keys.h"
 #include "rules/tally.h"
+#include "screens/screen_key_names.h"
+#include "screens/signs.h"
 
 namespace {
 

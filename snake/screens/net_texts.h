@@ -3,7 +3,7 @@
 // and the wait for the other side.
 #pragma once
 
-#include "platform/net_screens.h"
+#include "screens/net_screens.h"
 
 // The most addresses of this machine the waiting host's lines can show (with no note above).
 inline constexpr int NET_ADDRESSES_SHOWN = NET_SCREEN_LINES - 1;

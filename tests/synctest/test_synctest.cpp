@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "flow/graphics.h"
 #include "flow/native/net_game.h"
-#include "graphics.h"
 #include "replay_support.h"
 #include "rules/keys.h"
 #include "rules/level.h"

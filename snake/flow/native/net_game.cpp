@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "flow/title_choice.h"
 #include "platform/sound.h"
 #include "rules/game_events.h"
 #include "rules/keys.h"
@@ -11,7 +12,6 @@
 #include "rules/rules.h"
 #include "rules/state.h"
 #include "rules/tally.h"
-#include "rules/title.h"
 
 NetGame net_game;
 

@@ -15,29 +15,30 @@
 #include <cstdio>
 #include <cstring>
 
+#include "flow/events.h"
 #include "flow/native/net_figures.h"
 #include "flow/native/net_game.h"
+#include "flow/pause.h"
+#include "flow/program_actions.h"
 #include "net/net_link.h"
 #include "net/net_rollback.h"
 #include "net/net_socket.h"
-#include "platform/caption.h"
 #include "platform/event_pump.h"
-#include "platform/events.h"
-#include "platform/help_screen.h"
-#include "platform/net_screens.h"
 #include "platform/pacing.h"
-#include "platform/pause.h"
 #include "platform/program_keys.h"
 #include "platform/record_file.h"
 #include "platform/shutdown.h"
-#include "platform/signs.h"
 #include "rules/key_bindings.h"
 #include "rules/keys.h"
 #include "rules/record.h"
 #include "rules/rules.h"
 #include "rules/state.h"
 #include "rules/tally.h"
+#include "screens/caption.h"
+#include "screens/help_screen.h"
+#include "screens/net_screens.h"
 #include "screens/net_texts.h"
+#include "screens/signs.h"
 
 namespace {
 
@@ -401,7 +402,7 @@ void netplay_take_input() {
     net_figures_frame_begins(late_frames,
                              session_on && net_game.on == NetScreen::game && net_game.over_at == 0);
     for (;;) {
-        const InputEvent input = poll_input();
+        const InputEvent input = poll_acted_input();
         if (input.kind == InputKind::none) {
             return;
         }
