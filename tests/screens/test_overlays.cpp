@@ -265,9 +265,12 @@ TEST_P(NetworkHelp, StopsNothing) {
     process_event();
     EXPECT_TRUE(help_shown());
     EXPECT_FALSE(pause_asked()) << "the help asked the frame loop to hold the program";
+    HelpText text;
+    compose_help(text);
     for (int frame = 0; frame < 3; ++frame) {
         drawScreen(screen);
-        EXPECT_EQ(screen_text(HELP_TEXT_X, help_row(0, 33), 4), "KEYS") << "frame " << frame;
+        EXPECT_EQ(screen_text(HELP_TEXT_X, help_row(0, text.count), 4), "KEYS")
+            << "frame " << frame;
     }
     EXPECT_EQ(maps_now(), before);
     push_key_down(KEY_UP);
