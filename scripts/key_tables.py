@@ -72,7 +72,8 @@ class Actions:
     program's keys."""
 
     def __init__(self):
-        calls = _calls(KEY_ACTIONS, ['PLAYER_ACTION', 'SHARED_ACTION', 'PROGRAM_KEY'])
+        calls = _calls(KEY_ACTIONS,
+                       ['PLAYER_ACTION', 'SHARED_ACTION', 'PROGRAM_ACTION', 'PROGRAM_KEY'])
         # [(action, KEY_ constant)] for player 1, player 2 and the shared actions.
         self.player_keys = [[], []]
         self.shared_keys = []
@@ -81,6 +82,9 @@ class Actions:
         # The key file's words for the player actions and the shared ones.
         self.player_words = []
         self.shared_words = []
+        # The program actions whose keys are the program's only after a network session; the
+        # browser build plays none.
+        self.after_session = set()
         for name, arguments in calls:
             if name == 'PLAYER_ACTION':
                 self.player_keys[0].append((arguments[0], arguments[3]))
@@ -89,16 +93,19 @@ class Actions:
             elif name == 'SHARED_ACTION':
                 self.shared_keys.append((arguments[0], arguments[2]))
                 self.shared_words.append(arguments[1])
+            elif name == 'PROGRAM_ACTION':
+                if arguments[1] == 'after_session':
+                    self.after_session.add(arguments[0])
             else:
                 self.program_keys.append((arguments[0], arguments[1], arguments[2]))
+
+    def program_keys_always(self):
+        """The program's keys that are its own whenever pressed, as (action, key, modifiers)."""
+        return [row for row in self.program_keys if row[0] not in self.after_session]
 
     def default_keys(self):
         """Every key the game binds by default: player 1's, player 2's, the shared ones."""
         return [key for rows in (*self.player_keys, self.shared_keys) for _, key in rows]
-
-
-# The rejoin key joins a network game again; the browser build plays none.
-NETWORK_ONLY_ACTIONS = {'rejoin'}
 
 
 def program_key_label(keys, key, modifiers):

@@ -2,6 +2,7 @@
 #include "flow/options.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -25,7 +26,7 @@ constexpr char HELP_BEFORE_KEYS[] =
     "\n"
     "A tile-graphics snake game for one or two players at one keyboard, or on two machines.\n"
     "\n";
-constexpr char HELP_AFTER_KEYS[] =
+constexpr char HELP_BEFORE_REPLAY[] =
     "\n"
     "These are the default keys; a key file (--keys FILE, else ~/.config/snake/keys.conf)\n"
     "changes them, and --print-keys shows those in force. Gamepads play too.\n"
@@ -40,10 +41,13 @@ constexpr char HELP_AFTER_KEYS[] =
     "                      largest N whose window fits nine tenths of the desktop\n"
     "  --fullscreen        start in fullscreen\n"
     "  --record FILE       play as usual and write every key taken to the new FILE\n"
-    "                      (an existing FILE is never overwritten)\n"
-    "  --replay FILE       play the record FILE back; the keyboard is ignored but for\n"
-    "                      P, Pause, M, F11, H, F12 and Ctrl+Q, and closing the window\n"
-    "                      ends it\n"
+    "                      (an existing FILE is never overwritten)\n";
+// --replay's text, around the program's keys, which a replay still takes; then the options after
+// it.
+constexpr char REPLAY_OPTION[] = "--replay FILE";
+constexpr char REPLAY_BEFORE_KEYS[] = "play the record FILE back; the keyboard is ignored but for";
+constexpr char REPLAY_AFTER_KEYS[] = ", and closing the window ends it";
+constexpr char HELP_AFTER_REPLAY[] =
     "  --keys FILE         read the players' keys from FILE instead of\n"
     "                      ~/.config/snake/keys.conf (not read with --replay)\n"
     "  --print-keys        print the keys in force in the key file's form and exit\n"
@@ -65,6 +69,8 @@ constexpr int HELP_KEY_COLUMN = 20;
 constexpr int HELP_TEXT_INDENT = 2 + HELP_KEY_COLUMN;
 constexpr std::size_t HELP_KEYS_LIMIT = 64;
 constexpr std::size_t HELP_LIMIT = 8192;
+// An option's text is wrapped to this many columns.
+constexpr std::size_t HELP_WIDTH = 82;
 
 // Text written up to a fixed size; what does not fit is cut.
 struct Text {
@@ -73,9 +79,10 @@ struct Text {
     std::size_t length = 0;
 };
 
-void append(Text& text, const char* part) {
-    for (; *part != '\0' && text.length + 1 < text.size; ++part) {
-        text.out[text.length++] = *part;
+// Appends the first length bytes of part, or all of it up to its NUL.
+void append(Text& text, const char* part, std::size_t length = SIZE_MAX) {
+    for (std::size_t i = 0; i < length && part[i] != '\0' && text.length + 1 < text.size; ++i) {
+        text.out[text.length++] = part[i];
     }
     text.out[text.length] = '\0';
 }
@@ -101,6 +108,12 @@ const char* without_shared_word(const char* label, const char* previous) {
     return std::strncmp(label, previous, word) == 0 && previous[word] == ' ' ? space + 1 : label;
 }
 
+// A program key as --help names it: "M", "Ctrl+Q".
+void append_program_key(Text& text, const ProgramKeyRow& row) {
+    append(text, row.modifiers != 0 ? "Ctrl+" : "");
+    append(text, key_label(row.key));
+}
+
 // The keys of line as --help names them: "F1, F2", "arrow keys", "W A S D", "keypad 9, +, -",
 // "P, Pause", "Ctrl+Q".
 void write_line_keys(const KeyLine& line, Text& keys) {
@@ -124,8 +137,7 @@ void write_line_keys(const KeyLine& line, Text& keys) {
         for (const ProgramKeyRow& row : PROGRAM_KEY_ROWS) {
             if (row.action == line.program) {
                 append(keys, keys.length == 0 ? "" : ", ");
-                append(keys, row.modifiers != 0 ? "Ctrl+" : "");
-                append(keys, key_label(row.key));
+                append_program_key(keys, row);
             }
         }
         return;
@@ -162,6 +174,51 @@ void write_key_line(const KeyLine& line, Text& text) {
     append(text, "\n");
 }
 
+// An option and its text, the text wrapped to HELP_WIDTH under itself.
+void write_option(Text& text, const char* option, const char* about) {
+    char start[HELP_TEXT_INDENT + HELP_KEYS_LIMIT];
+    snprintf(start, sizeof start, "  %-*s", HELP_KEY_COLUMN, option);
+    append(text, start);
+    std::size_t column = std::strlen(start);
+    for (const char* word = about; *word != '\0';) {
+        const std::size_t length = std::strcspn(word, " ");
+        if (word != about) {
+            const bool wraps = column + 1 + length > HELP_WIDTH;
+            append(text, wraps ? "\n" : " ");
+            for (std::size_t i = 0; wraps && i < HELP_TEXT_INDENT; ++i) {
+                append(text, " ");
+            }
+            column = wraps ? HELP_TEXT_INDENT : column + 1;
+        }
+        append(text, word, length);
+        column += length;
+        word += length;
+        word += *word == ' ' ? 1 : 0;
+    }
+    append(text, "\n");
+}
+
+// --replay: the keys a replay takes are the program's own, but those offered after a session.
+void write_replay_option(Text& text) {
+    static char about[HELP_LIMIT];
+    Text out{about, sizeof about};
+    append(out, REPLAY_BEFORE_KEYS);
+    int keys = 0;
+    for (const ProgramKeyRow& row : PROGRAM_KEY_ROWS) {
+        keys += taken_always(row.action) ? 1 : 0;
+    }
+    int written = 0;
+    for (const ProgramKeyRow& row : PROGRAM_KEY_ROWS) {
+        if (taken_always(row.action)) {
+            append(out, written == 0 ? " " : written + 1 == keys ? " and " : ", ");
+            append_program_key(out, row);
+            ++written;
+        }
+    }
+    append(out, REPLAY_AFTER_KEYS);
+    write_option(text, REPLAY_OPTION, about);
+}
+
 // The whole of --help: the usage, the keys as key_actions.def names them, the options.
 const char* help_text() {
     static char help[HELP_LIMIT];
@@ -171,7 +228,9 @@ const char* help_text() {
     for (const KeyLine& line : KEY_LINES) {
         write_key_line(line, text);
     }
-    append(text, HELP_AFTER_KEYS);
+    append(text, HELP_BEFORE_REPLAY);
+    write_replay_option(text);
+    append(text, HELP_AFTER_REPLAY);
     return help;
 }
 

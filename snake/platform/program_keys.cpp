@@ -15,14 +15,14 @@ namespace {
 static_assert(KEY_MOD_CTRL == KMOD_CTRL);
 
 // Every key that belongs to the program rather than to the game, from key_actions.def. A key
-// added there is taken out of the queues and out of records everywhere at once; the rejoin key
-// only while it is offered.
+// added there is taken out of the queues and out of records everywhere at once; a key offered
+// after a session only while the session offers it.
 constexpr auto PROGRAM_KEYS = [] {
     std::array<ProgramKey, std::size(PROGRAM_KEY_ROWS)> keys{};
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const ProgramKeyRow& row = PROGRAM_KEY_ROWS[i];
         keys[i] = {row.key, row.modifiers, row.action,
-                   row.action == ProgramAction::rejoin ? &rejoin_offered : nullptr};
+                   taken_always(row.action) ? nullptr : &rejoin_offered};
     }
     return keys;
 }();

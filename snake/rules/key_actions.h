@@ -28,13 +28,27 @@ inline constexpr int SHARED_ACTION_COUNT = 0
 // What a program key asks for.
 enum class ProgramAction : std::uint8_t {
     none,  // a key that is not the program's
-#define PROGRAM_ACTION(action) action,
+#define PROGRAM_ACTION(action, when) action,
 #include "rules/key_actions.def"
 };
 inline constexpr int PROGRAM_ACTION_COUNT = 0
-#define PROGRAM_ACTION(action) +1
+#define PROGRAM_ACTION(action, when) +1
 #include "rules/key_actions.def"
     ;
+
+// When a program key is the program's: always, or only while a network session offers it.
+enum class ProgramKeyWhen : std::uint8_t { always, after_session };
+// Each program action's, by ProgramAction (none: always).
+inline constexpr ProgramKeyWhen PROGRAM_ACTION_WHEN[] = {
+    ProgramKeyWhen::always,
+#define PROGRAM_ACTION(action, when) ProgramKeyWhen::when,
+#include "rules/key_actions.def"
+};
+
+// True when program action's keys are the program's whenever they are pressed.
+constexpr bool taken_always(ProgramAction action) {
+    return PROGRAM_ACTION_WHEN[static_cast<int>(action)] == ProgramKeyWhen::always;
+}
 
 // A program key's modifier: Ctrl, as SDL 1.2's KMOD_CTRL (either Ctrl key).
 inline constexpr int KEY_MOD_CTRL = 0x00c0;

@@ -200,11 +200,11 @@ constexpr int lines_naming(ProgramAction program) {
     return lines;
 }
 
-// True when every action and every program action has its line, once: the rejoin key is told
-// of with --join, as it works only after a network session.
+// True when every action and every program action has its line, once: a key offered only after
+// a network session is told of with --join.
 constexpr bool every_action_on_one_line() {
     constexpr ProgramAction PROGRAM_ACTIONS[] = {
-#define PROGRAM_ACTION(action) ProgramAction::action,
+#define PROGRAM_ACTION(action, when) ProgramAction::action,
 #include "rules/key_actions.def"
     };
     for (const KeyAction action : PLAYER_ACTIONS) {
@@ -218,7 +218,7 @@ constexpr bool every_action_on_one_line() {
         }
     }
     for (const ProgramAction program : PROGRAM_ACTIONS) {
-        if (program != ProgramAction::rejoin && lines_naming(program) != 1) {
+        if (taken_always(program) && lines_naming(program) != 1) {
             return false;
         }
     }
