@@ -80,6 +80,7 @@ class Overlays : public ::testing::Test {
         clear_sign();
     }
     void TearDown() override {
+        sound_device_open = false;
         pause_offered = false;
         pause_link = nullptr;
         if ((screen_flags & SDL_FULLSCREEN) != 0) {
@@ -290,6 +291,7 @@ struct SignCase {
     const char* name;
     std::vector<int> keys;
     const char* sign;
+    bool sound_device = true;  // whether an audio device stands open
 };
 
 class Signs : public Overlays, public ::testing::WithParamInterface<SignCase> {};
@@ -299,6 +301,7 @@ class Signs : public Overlays, public ::testing::WithParamInterface<SignCase> {}
 TEST_P(Signs, StandInTheStatusRowsForASecond) {
     lay_a_game();
     pause_offered = true;
+    sound_device_open = GetParam().sound_device;
     const Maps before = maps_now();
     for (const int key : GetParam().keys) {
         push_key_down(key);
@@ -319,13 +322,16 @@ TEST_P(Signs, StandInTheStatusRowsForASecond) {
     EXPECT_EQ(take_all(QUEUE_OTHER), std::vector<int>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, Signs,
-                         ::testing::Values(SignCase{"M", {KEY_M}, "SOUND OFF"},
-                                           SignCase{"MTwice", {KEY_M, KEY_M}, "SOUND ON"},
-                                           SignCase{"F11", {KEY_F11}, "FULLSCREEN"},
-                                           SignCase{"F11Twice", {KEY_F11, KEY_F11}, "WINDOW"},
-                                           SignCase{"MThenF11", {KEY_M, KEY_F11}, "FULLSCREEN"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Signs,
+    ::testing::Values(SignCase{"M", {KEY_M}, "SOUND OFF"},
+                      SignCase{"MTwice", {KEY_M, KEY_M}, "SOUND ON"},
+                      SignCase{"F11", {KEY_F11}, "FULLSCREEN"},
+                      SignCase{"F11Twice", {KEY_F11, KEY_F11}, "WINDOW"},
+                      SignCase{"MThenF11", {KEY_M, KEY_F11}, "FULLSCREEN"},
+                      SignCase{"MWithoutASoundDevice", {KEY_M}, "NO SOUND", false},
+                      SignCase{"MTwiceWithoutASoundDevice", {KEY_M, KEY_M}, "NO SOUND", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A newer sign replaces the older one at once and stands its own 60 frames from then.
 TEST_F(Overlays, ANewerSignReplacesTheOlder) {
