@@ -1,5 +1,5 @@
 // Tests that the player's documents name every key a key file can use: the manual page's KEY
-// FILES section and the README's "Your own keys" list, against SDL 1.2's names of the game.
+// FILES section and the key files' page (docs/key-files.md), against SDL 1.2's names of the game.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -145,13 +145,13 @@ TEST(KeyNameDocuments, TheManualPageNamesEveryKeyInBold) {
     }
 }
 
-TEST(KeyNameDocuments, TheReadmeNamesEveryKeyInCode) {
-    const std::string readme = read_file(README_FILE);
-    const std::string own_keys = section(readme, "## Your own keys", "## ");
-    ASSERT_FALSE(own_keys.empty()) << README_FILE << " has no section \"Your own keys\"";
+TEST(KeyNameDocuments, TheKeyFilesPageNamesEveryKeyInCode) {
+    const std::string page = read_file(KEY_FILES_PAGE);
+    const std::string key_files = section(page, "## Key files", "## ");
+    ASSERT_FALSE(key_files.empty()) << KEY_FILES_PAGE << " has no section \"Key files\"";
     for (const std::string& name : names_to_document()) {
-        EXPECT_NE(own_keys.find("`" + name + "`"), std::string::npos)
-            << "the README's \"Your own keys\" do not name '" << name << "'";
+        EXPECT_NE(key_files.find("`" + name + "`"), std::string::npos)
+            << KEY_FILES_PAGE << " does not name '" << name << "'";
     }
 }
 
