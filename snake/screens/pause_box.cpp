@@ -8,6 +8,7 @@
 #include "rules/rules.h"
 #include "rules/tally.h"
 #include "rules/tiles.h"
+#include "screens/caption.h"
 #include "screens/overlays.h"
 
 void draw_pause_picture() {
@@ -23,6 +24,9 @@ void draw_pause_box(SDL_Surface* surface) {
     char line[MAP_WIDTH + 1];
     snprintf(line, sizeof line, "LEVEL %d", game_level);
     blit_centred_text(surface, line, PAUSE_BOX_LEFT + 1, PAUSE_BOX_RIGHT - 1, PAUSE_TEXT_Y + 2);
-    format_match_tally(match_tally, line, sizeof line);
-    blit_centred_text(surface, line, PAUSE_BOX_LEFT + 1, PAUSE_BOX_RIGHT - 1, PAUSE_TEXT_Y + 3);
+    // A one-player game has no tally: a lone snake wins against nobody.
+    if (caption_facts.players == 2) {
+        format_match_tally(match_tally, line, sizeof line);
+        blit_centred_text(surface, line, PAUSE_BOX_LEFT + 1, PAUSE_BOX_RIGHT - 1, PAUSE_TEXT_Y + 3);
+    }
 }

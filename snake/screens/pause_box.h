@@ -8,13 +8,13 @@
 // maps are not touched.
 void draw_pause_picture();
 
-// Draws the PAUSED box onto surface: a wall frame round floor, PAUSED, the level and the match
-// tally.
+// Draws the PAUSED box onto surface: a wall frame round floor, PAUSED, the level and, in a
+// two-player game (as the caption's facts have it), the match tally.
 void draw_pause_box(SDL_Surface* surface);
 
 // Where the word PAUSED stands: from cell (PAUSE_TEXT_X, PAUSE_TEXT_Y), in a box framed with wall
 // tiles from cell (PAUSE_BOX_LEFT, PAUSE_BOX_TOP) to (PAUSE_BOX_RIGHT, PAUSE_BOX_BOTTOM); the
-// level and the tally stand two and three rows below it.
+// level and any tally stand two and three rows below it.
 inline constexpr const char* PAUSE_TEXT = "PAUSED";
 inline constexpr int PAUSE_TEXT_X = 37;
 inline constexpr int PAUSE_TEXT_Y = 29;

@@ -21,6 +21,7 @@
 #include "rules/tiles.h"
 #include "screens/caption.h"
 #include "screens/help_screen.h"
+#include "screens/pause_box.h"
 #include "screens/screen_key_names.h"
 #include "screens/signs.h"
 #include "test_support.h"
@@ -332,6 +333,37 @@ INSTANTIATE_TEST_SUITE_P(
                       SignCase{"MWithoutASoundDevice", {KEY_M}, "NO SOUND", false},
                       SignCase{"MTwiceWithoutASoundDevice", {KEY_M, KEY_M}, "NO SOUND", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct PauseBoxCase {
+    const char* name;
+    int players;
+    const char* tally_row;  // the row under the level, between the frame's sides, trimmed
+};
+
+class PauseBox : public Overlays, public ::testing::WithParamInterface<PauseBoxCase> {};
+
+// The PAUSED box names the level, and the match tally only in a two-player game.
+TEST_P(PauseBox, ShowsTheLevelAndATallyOnlyWhereThereIsOne) {
+    lay_a_game();
+    game_level = 3;
+    match_tally = {{2, 1}};
+    caption_facts.players = GetParam().players;
+    draw_pause_box(screen);
+    const auto trimmed_row = [](int y) {
+        std::string row = screen_text(PAUSE_BOX_LEFT + 1, y, PAUSE_BOX_RIGHT - PAUSE_BOX_LEFT - 1);
+        row.erase(0, row.find_first_not_of(' '));
+        row.erase(row.find_last_not_of(' ') + 1);
+        return row;
+    };
+    EXPECT_EQ(trimmed_row(PAUSE_TEXT_Y), "PAUSED");
+    EXPECT_EQ(trimmed_row(PAUSE_TEXT_Y + 2), "LEVEL 3");
+    EXPECT_EQ(trimmed_row(PAUSE_TEXT_Y + 3), GetParam().tally_row);
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, PauseBox,
+                         ::testing::Values(PauseBoxCase{"OnePlayer", 1, ""},
+                                           PauseBoxCase{"TwoPlayers", 2, "QUENDAR 2 : 1 BIXO"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A newer sign replaces the older one at once and stands its own 60 frames from then.
 TEST_F(Overlays, ANewerSignReplacesTheOlder) {
