@@ -13,8 +13,9 @@
 
 void draw_pause_picture() {
     paint_map(screen);
-    draw_pause_box(screen);
     draw_overlays(screen);
+    // Over the help too: a pause that begins while the help is open shows at once.
+    draw_pause_box(screen);
     SDL_Flip(screen);
 }
 

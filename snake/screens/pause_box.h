@@ -3,9 +3,9 @@
 
 #include <SDL.h>
 
-// The picture of a paused game: the tile map with the PAUSED box over the middle, and the
-// overlays (help, sign) over both, drawn onto the screen surface alone, and flipped. The tile
-// maps are not touched.
+// The picture of a paused game: the tile map, the overlays (help, sign) over it, and the PAUSED
+// box over the middle of both, drawn onto the screen surface alone, and flipped. The tile maps
+// are not touched.
 void draw_pause_picture();
 
 // Draws the PAUSED box onto surface: a wall frame round floor, PAUSED, the level and, in a

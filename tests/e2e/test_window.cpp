@@ -334,6 +334,39 @@ TEST_F(GameWindow, PKeyPausesTheGameWithASignAndACaptionAndGoesOn) {
                          << text_at(shown, artwork, PAUSE_TEXT_X, PAUSE_TEXT_Y, 6) << "'";
 }
 
+// The help's one rule, with real keys: under the help P pauses and the PAUSED box shows over it
+// at once, M acts, P goes on, the help stays open throughout; then another key closes it.
+TEST_F(GameWindow, ProgramKeysActUnderTheHelpAndAnotherKeyClosesIt) {
+    start_game();
+    ASSERT_TRUE(wait_for_caption(session, "Snake - H for help"));
+    begin_game("F1");
+    ASSERT_FALSE(HasFatalFailure());
+    const auto help_shown = [&](const Picture& p) {
+        return text_at(p, artwork, HELP_TEXT_X, HELP_FIRST_ROW + 1, 10) == "UP        ";
+    };
+    const auto pause_shown = [&](const Picture& p) {
+        return text_at(p, artwork, PAUSE_TEXT_X, PAUSE_TEXT_Y, 6) == "PAUSED";
+    };
+    ASSERT_TRUE(session.press_keys({"h"}));
+    ASSERT_TRUE(poll_screen(session, STATE_TIMEOUT, help_shown).first) << "no help";
+    ASSERT_TRUE(session.press_keys({"p"}));
+    const auto [both, picture] = poll_screen(
+        session, STATE_TIMEOUT, [&](const Picture& p) { return help_shown(p) && pause_shown(p); });
+    EXPECT_TRUE(both) << "under the help P shows '"
+                      << text_at(picture, artwork, PAUSE_TEXT_X, PAUSE_TEXT_Y, 6) << "'";
+    EXPECT_TRUE(wait_for_caption(session, "Snake - level 0, one player, paused"));
+    ASSERT_TRUE(session.press_keys({"m", "p"}));
+    EXPECT_TRUE(wait_for_caption(session, "Snake - level 0, one player"));
+    const auto [resumed, open] = poll_screen(
+        session, STATE_TIMEOUT, [&](const Picture& p) { return help_shown(p) && !pause_shown(p); });
+    EXPECT_TRUE(resumed) << "after M and P the help is "
+                         << (help_shown(open) ? "open, still paused" : "closed");
+    ASSERT_TRUE(session.press_keys({"Up"}));
+    EXPECT_TRUE(
+        poll_screen(session, STATE_TIMEOUT, [&](const Picture& p) { return !help_shown(p); }).first)
+        << "another key leaves the help open";
+}
+
 struct StatusCase {
     const char* key;
     bool second_player;

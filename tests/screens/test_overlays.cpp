@@ -183,6 +183,27 @@ TEST_F(Overlays, HelpIsABoxOverTheMiddleOfThePictureAndTheMapsStay) {
     expect_map_outside(MAP_WIDTH, MAP_HEIGHT, -1, -1);
 }
 
+// A pause under the help (P while it is open) shows at once: the PAUSED box stands over the
+// middle of the help, whose other lines stay readable.
+TEST_F(Overlays, PausedBoxStandsOverTheHelp) {
+    lay_a_game();
+    show_game_caption(3, 2);
+    show_help();
+    draw_pause_picture();
+    const int width = PAUSE_BOX_RIGHT - PAUSE_BOX_LEFT + 1;
+    EXPECT_EQ(screen_text(PAUSE_BOX_LEFT, PAUSE_BOX_TOP, width), std::string(width, '#'));
+    EXPECT_EQ(screen_text(PAUSE_TEXT_X, PAUSE_TEXT_Y, 6), "PAUSED");
+    EXPECT_EQ(screen_text(PAUSE_BOX_LEFT, PAUSE_BOX_BOTTOM, width), std::string(width, '#'));
+    HelpText text;
+    compose_help(text);
+    for (const int k : {0, text.count - 1}) {
+        const std::string line = text.lines[k];
+        EXPECT_EQ(screen_text(HELP_TEXT_X, help_row(k, text.count), static_cast<int>(line.size())),
+                  line)
+            << "help line " << k;
+    }
+}
+
 // The line of the help that begins with start, or an empty string.
 std::string help_line(const HelpText& text, const std::string& start) {
     for (int k = 0; k < text.count; ++k) {
