@@ -154,6 +154,27 @@ void write_line_keys(const KeyLine& line, Text& keys) {
     }
 }
 
+// Appends the keys of the program actions that wanted accepts, but those offered only after a
+// session: "P, Pause, M, F11 and Ctrl+Q".
+template <typename Accepts>
+void append_program_key_list(Text& text, Accepts wanted) {
+    const auto listed = [&](const ProgramKeyRow& row) {
+        return taken_always(row.action) && wanted(row.action);
+    };
+    int keys = 0;
+    for (const ProgramKeyRow& row : PROGRAM_KEY_ROWS) {
+        keys += listed(row) ? 1 : 0;
+    }
+    int written = 0;
+    for (const ProgramKeyRow& row : PROGRAM_KEY_ROWS) {
+        if (listed(row)) {
+            append(text, written == 0 ? "" : written + 1 == keys ? " and " : ", ");
+            append_program_key(text, row);
+            ++written;
+        }
+    }
+}
+
 // One key line of --help, its text's lines after the first under it.
 void write_key_line(const KeyLine& line, Text& text) {
     char keys_text[HELP_KEYS_LIMIT];
@@ -163,9 +184,15 @@ void write_key_line(const KeyLine& line, Text& text) {
     char start[HELP_TEXT_INDENT + HELP_KEYS_LIMIT];
     snprintf(start, sizeof start, "  %-*s", HELP_KEY_COLUMN, keys_text);
     append(text, start);
+    const std::size_t mark_length = std::strlen(OTHER_PROGRAM_KEYS);
     for (const char* part = line.help_text; *part != '\0'; ++part) {
-        const char c[2] = {*part, '\0'};
-        append(text, c);
+        if (std::strncmp(part, OTHER_PROGRAM_KEYS, mark_length) == 0) {
+            append_program_key_list(text,
+                                    [&](ProgramAction action) { return action != line.program; });
+            part += mark_length - 1;
+            continue;
+        }
+        append(text, part, 1);
         if (*part == '\n') {
             snprintf(start, sizeof start, "%*s", HELP_TEXT_INDENT, "");
             append(text, start);
@@ -203,18 +230,8 @@ void write_replay_option(Text& text) {
     static char about[HELP_LIMIT];
     Text out{about, sizeof about};
     append(out, REPLAY_BEFORE_KEYS);
-    int keys = 0;
-    for (const ProgramKeyRow& row : PROGRAM_KEY_ROWS) {
-        keys += taken_always(row.action) ? 1 : 0;
-    }
-    int written = 0;
-    for (const ProgramKeyRow& row : PROGRAM_KEY_ROWS) {
-        if (taken_always(row.action)) {
-            append(out, written == 0 ? " " : written + 1 == keys ? " and " : ", ");
-            append_program_key(out, row);
-            ++written;
-        }
-    }
+    append(out, " ");
+    append_program_key_list(out, [](ProgramAction) { return true; });
     append(out, REPLAY_AFTER_KEYS);
     write_option(text, REPLAY_OPTION, about);
 }

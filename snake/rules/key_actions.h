@@ -106,6 +106,9 @@ inline constexpr KeyLine KEY_LINES[] = {
 #include "rules/key_actions.def"
 };
 
+// What a line's --help text writes for the keys of the other program actions (key_actions.def).
+inline constexpr char OTHER_PROGRAM_KEYS[] = "{other program keys}";
+
 // A steering line's actions, in the order it names their keys (W A S D).
 inline constexpr KeyAction STEERING_ORDER[] = {KeyAction::up, KeyAction::left, KeyAction::down,
                                                KeyAction::right};

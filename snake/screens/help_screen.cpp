@@ -62,7 +62,8 @@ constexpr const char* CLOSING_LINES[] = {
     "A STOPPED SNAKE LOSES ENERGY. WHEN ONE RUNS OUT, THE",
     "ROUND ENDS, AND IN A TWO-PLAYER GAME THE OTHER WINS IT.",
 };
-constexpr const char* LAST_LINE = "ANY OTHER KEY CLOSES THE HELP.";
+// The help's last line, after the keys that act under it.
+constexpr const char* LAST_LINE_AFTER_KEYS = " ACT HERE; ANY OTHER KEY CLOSES THE HELP.";
 
 // The next line of text, empty; the last line is reused when the text is full.
 char* next_line(HelpText& text) {
@@ -108,12 +109,14 @@ void add_shared_line(HelpText& text, const KeyLine& line) {
     add_line(text, keys, line.screen_text);
 }
 
-// A program line's keys, which no key file changes, with ", " between ("P, PAUSE", "CTRL Q").
-void add_program_line(HelpText& text, const KeyLine& line) {
-    char keys[HELP_TEXT_WIDTH + 1] = "";
+// Writes into keys the keys of the program's actions that wanted accepts, which no key file
+// changes, with ", " between ("P, PAUSE", "CTRL Q").
+template <typename Accepts>
+void name_program_keys(char (&keys)[HELP_TEXT_WIDTH + 1], Accepts wanted) {
+    keys[0] = '\0';
     std::size_t length = 0;
     for (const ProgramKeyRow& row : PROGRAM_KEY_ROWS) {
-        if (row.action != line.program) {
+        if (!wanted(row.action)) {
             continue;
         }
         char name[SCREEN_KEY_NAME_LIMIT];
@@ -123,7 +126,25 @@ void add_program_line(HelpText& text, const KeyLine& line) {
                      row.modifiers != 0 ? "CTRL " : "", name);
         length = std::min(length + static_cast<std::size_t>(std::max(written, 0)), sizeof keys - 1);
     }
+}
+
+void add_program_line(HelpText& text, const KeyLine& line) {
+    char keys[HELP_TEXT_WIDTH + 1];
+    name_program_keys(keys, [&](ProgramAction action) { return action == line.program; });
     add_line(text, keys, line.screen_text);
+}
+
+// The help's one rule: the program's keys act under it and leave it open (but the help's own,
+// which close it, and those offered only after a session); every other key closes it and does
+// nothing else.
+void add_last_line(HelpText& text) {
+    char keys[HELP_TEXT_WIDTH + 1];
+    name_program_keys(keys, [](ProgramAction action) {
+        return action != ProgramAction::help && taken_always(action);
+    });
+    char line[2 * HELP_TEXT_WIDTH + 1];
+    snprintf(line, sizeof line, "%s%s", keys, LAST_LINE_AFTER_KEYS);
+    add_line(text, line, "");
 }
 
 // The shared keys, two to a line where they pair up, and the program's keys.
@@ -165,7 +186,7 @@ void compose_help(HelpText& text) {
     next_line(text);
     add_standing(text);
     next_line(text);
-    add_line(text, LAST_LINE, "");
+    add_last_line(text);
 }
 
 bool help_shown() {
