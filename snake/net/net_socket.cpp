@@ -35,9 +35,9 @@ int bind_on(int family, int port) {
     if (fd < 0) {
         return -1;
     }
-    const int on = 1;
+    // No SO_REUSEADDR: on Linux a UDP port of that option is shared with any other socket that
+    // sets it, of any user, and the datagrams go to either.
     const int off = 0;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_storage address{};
     socklen_t size = 0;
     if (family == AF_INET6) {
@@ -194,6 +194,13 @@ int net_udp_open_to(const char* host, int port, NetAddress& address, char (&why)
             close(fd);
             fd = -1;
         }
+        // Connected, the system reports a port where nothing listens (ICMP) at once.
+        if (fd >= 0 && connect(fd, a->ai_addr, a->ai_addrlen) != 0) {
+            const int saved = errno;
+            close(fd);
+            fd = -1;
+            errno = saved;
+        }
         if (fd >= 0) {
             sockaddr_storage s{};
             std::memcpy(&s, a->ai_addr, a->ai_addrlen);
@@ -222,11 +229,11 @@ long net_udp_receive(int fd, char* bytes, std::size_t capacity, NetAddress& from
         const ssize_t n =
             recvfrom(fd, bytes, capacity, MSG_TRUNC, reinterpret_cast<sockaddr*>(&s), &size);
         if (n < 0) {
-            // A refused earlier datagram (ICMP) shows up here: it is no datagram, go on.
-            if (errno == ECONNREFUSED || errno == EINTR) {
+            if (errno == EINTR) {
                 continue;
             }
-            return 0;
+            // A refused earlier datagram (ICMP port unreachable) on a connected socket.
+            return errno == ECONNREFUSED ? NET_RECEIVE_REFUSED : NET_RECEIVE_NONE;
         }
         to_address(s, size, from);
         // A datagram longer than capacity is cut; a length past it tells the parser so.
