@@ -17,6 +17,7 @@
 
 #include "graphics.h"
 #include "net/net_link.h"
+#include "net/net_pump.h"
 #include "net/net_rollback.h"
 #include "net/net_socket.h"
 #include "platform/caption.h"
@@ -48,8 +49,6 @@ static_assert(NET_SAVE_SLOTS <= GAME_STATE_SLOTS,
 constexpr std::uint64_t FRAME_MS = 1000 / FRAMES_PER_SECOND;
 constexpr int RECEIVE_PER_FRAME_LIMIT = 256;  // datagrams read in one step, the rest next frame
 constexpr int HANDSHAKE_SLICE_MS = 20;
-constexpr int CLOCK_WAIT_GAP_CALLS = 20;  // the side ahead waits a frame at most this often
-constexpr int CLOCK_AHEAD_CALLS = 2;      // ahead by more than this: the side ahead waits a frame
 constexpr int RECORD_NUMBER_LIMIT = 1000;
 constexpr int PATH_LIMIT = 4096;
 constexpr std::uint64_t WAIT_SHOWN_AFTER_MS = 250;
@@ -71,13 +70,12 @@ int sessions = 0;
 // What the game is, beyond the state list: the screen calls run on, and where it ended.
 NetScreen screen_on = NetScreen::title;
 int screen_players = 0;
-unsigned long over_at = 0;         // the call the screen ended in, 0 while it goes on
-int chosen_players = 0;            // the title screen's choice at over_at
-unsigned long run_again_from = 0;  // the first void call to run again on the next screen
-bool session_over = false;         // the session ended: the screen is over
-unsigned long paused_call = 0;     // the call whose pause has been served
-unsigned long recorded_to = 0;     // the last call fed to the recorder
-int calls_since_clock_wait = 0;
+unsigned long over_at = 0;           // the call the screen ended in, 0 while it goes on
+int chosen_players = 0;              // the title screen's choice at over_at
+unsigned long run_again_from = 0;    // the first void call to run again on the next screen
+bool session_over = false;           // the session ended: the screen is over
+unsigned long paused_call = 0;       // the call whose pause has been served
+unsigned long recorded_to = 0;       // the last call fed to the recorder
 unsigned long end_shown_frames = 0;  // the waiting host shows why the last session ended
 NetAddress host_address;             // the joining side's host, for a rejoin
 bool rejoining = false;              // the rejoin key was pressed: a handshake runs
@@ -126,31 +124,13 @@ int own_player_key(int k) {
 
 // Sends every datagram the session has due now.
 void send_due() {
-    NetOutgoing out;
-    const std::uint64_t now = net_now_ms();
-    while (net_link_output(link, now, out)) {
-        net_udp_send(socket_fd, out.bytes, static_cast<std::size_t>(out.length), out.to);
-    }
+    net_pump_send(link, socket_fd, net_now_ms());
 }
 
 // Takes in the datagrams waiting (at most RECEIVE_PER_FRAME_LIMIT), sending each answer the
 // session gives, then notices the session's deadlines.
 void receive_waiting() {
-    char bytes[NET_DATAGRAM_LIMIT + 1];
-    NetAddress from;
-    NetOutgoing answer;
-    for (int n = 0; n < RECEIVE_PER_FRAME_LIMIT; ++n) {
-        const long length = net_udp_receive(socket_fd, bytes, NET_DATAGRAM_LIMIT, from);
-        if (length <= 0) {
-            break;
-        }
-        if (net_link_receive(link, bytes, static_cast<std::size_t>(length), from, net_now_ms(),
-                             answer)) {
-            net_udp_send(socket_fd, answer.bytes, static_cast<std::size_t>(answer.length),
-                         answer.to);
-        }
-    }
-    net_link_tick(link, net_now_ms());
+    net_pump_receive(link, socket_fd, RECEIVE_PER_FRAME_LIMIT, net_now_ms());
 }
 
 // --- The game the driver runs ----------------------------------------------------------------
@@ -737,9 +717,7 @@ bool netplay_call_may_run() {
         return false;
     }
     // The side ahead of the other's clock waits a frame now and then.
-    if (++calls_since_clock_wait > CLOCK_WAIT_GAP_CALLS &&
-        net_link_calls_ahead(link) > CLOCK_AHEAD_CALLS) {
-        calls_since_clock_wait = 0;
+    if (net_link_clock_wait_due(link)) {
         ++stats.clock_waits;
         return false;
     }
