@@ -258,12 +258,22 @@ void net_random_key(std::uint64_t (&key)[2]) {
     key[1] = static_cast<std::uint64_t>(t.tv_sec) * 6364136223846793005ULL + net_now_ms();
 }
 
+void net_join_command(const char* address, int port, char (&text)[NET_WHY_LIMIT]) {
+    const bool v6 = std::strchr(address, ':') != nullptr;
+    char port_text[8] = "";
+    if (port != NET_DEFAULT_PORT) {
+        snprintf(port_text, sizeof port_text, ":%d", port);
+    }
+    snprintf(text, sizeof text, "snake --join %s%.200s%s%s", v6 ? "[" : "", address, v6 ? "]" : "",
+             port_text);
+}
+
 void net_address_text(const NetAddress& address, char (&text)[NET_WHY_LIMIT]) {
     char host[NI_MAXHOST] = "?";
     char port[NI_MAXSERV] = "?";
     getnameinfo(reinterpret_cast<const sockaddr*>(address.bytes), address.length, host, sizeof host,
                 port, sizeof port, NI_NUMERICHOST | NI_NUMERICSERV);
-    snprintf(text, sizeof text, "%s port %s", host, port);
+    snprintf(text, sizeof text, "%.200s port %s", host, port);
 }
 
 int net_local_addresses(char (*out)[NET_WHY_LIMIT], int count) {

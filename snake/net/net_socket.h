@@ -61,5 +61,10 @@ void net_random_key(std::uint64_t (&key)[2]);
 // them, leaving out the loopback and link-local ones; returns how many it wrote.
 int net_local_addresses(char (*out)[NET_WHY_LIMIT], int count);
 
+// Writes the command another machine types to join a host at address (numeric text) on port
+// into text: "snake --join ADDRESS", ":PORT" after it unless port is NET_DEFAULT_PORT, an IPv6
+// address in brackets (which net_split_address reads back).
+void net_join_command(const char* address, int port, char (&text)[NET_WHY_LIMIT]);
+
 // Writes address as numeric text ("ADDRESS port PORT") into text.
 void net_address_text(const NetAddress& address, char (&text)[NET_WHY_LIMIT]);

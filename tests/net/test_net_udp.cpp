@@ -1004,3 +1004,38 @@ TEST(NetUdpSocketLayer, EmptyDatagramsAreCountedAndReadingGoesOnOnBothSides) {
 }
 
 }  // namespace
+
+namespace {
+
+// The join command a waiting host shows for each of its addresses reads back as the address.
+struct JoinCommandCase {
+    const char* name;
+    const char* address;
+    int port;
+    const char* command;
+};
+
+const JoinCommandCase JOIN_COMMAND_CASES[] = {
+    {"ipv4_on_the_default_port", "192.0.2.2", NET_DEFAULT_PORT, "snake --join 192.0.2.2"},
+    {"ipv4_on_another_port", "192.0.2.2", 27777, "snake --join 192.0.2.2:27777"},
+    {"ipv6_in_brackets", "2001:db8::2", NET_DEFAULT_PORT, "snake --join [2001:db8::2]"},
+    {"ipv6_on_another_port", "2001:db8::2", 27777, "snake --join [2001:db8::2]:27777"},
+};
+
+class NetJoinCommand : public ::testing::TestWithParam<JoinCommandCase> {};
+
+TEST_P(NetJoinCommand, NamesTheAddressAsTheJoinOptionReadsIt) {
+    const JoinCommandCase& c = GetParam();
+    char command[NET_WHY_LIMIT];
+    net_join_command(c.address, c.port, command);
+    EXPECT_STREQ(command, c.command);
+    char host[NET_WHY_LIMIT];
+    int port = 0;
+    ASSERT_TRUE(net_split_address(command + std::strlen("snake --join "), host, port));
+    EXPECT_STREQ(host, c.address);
+    EXPECT_EQ(port, c.port);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NetJoinCommand, ::testing::ValuesIn(JOIN_COMMAND_CASES));
+
+}  // namespace
