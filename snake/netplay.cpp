@@ -66,6 +66,7 @@ bool session_began = false;  // a session began since the last listen step repor
 char peer_name[NET_WHY_LIMIT];
 const char* record_path_base = nullptr;
 int sessions = 0;
+char unrecorded[2 * PATH_LIMIT + 32];  // why this session has no record, when it has none
 
 // What the game is, beyond the state list: the screen calls run on, and where it ended.
 NetScreen screen_on = NetScreen::title;
@@ -110,6 +111,9 @@ struct Stats {
     unsigned long end_waits = 0;      // frames waiting for a screen's end to be confirmed
     std::uint64_t wait_began_ms = 0;  // 0: not waiting
     unsigned long late_before = 0;    // late_frames at the start of the last frame
+    unsigned long pauses = 0;         // counted apart from the waits
+    std::uint64_t paused_ms = 0;
+    std::uint64_t pause_began_ms = 0;  // 0: not paused
 };
 Stats stats;
 
@@ -226,15 +230,22 @@ void feed_recorder() {
 }
 
 void report_stats() {
-    const std::uint64_t ms = net_now_ms() - stats.began_ms;
+    const std::uint64_t now = net_now_ms();
+    const std::uint64_t ms = now - stats.began_ms;
     const std::uint64_t ms_1 = ms > 0 ? ms : 1;
+    // A game slowed down shows here even when no single wait is longer than a frame.
+    const std::uint64_t paused =
+        stats.paused_ms + (stats.pause_began_ms != 0 ? now - stats.pause_began_ms : 0);
+    const std::uint64_t playing = ms > paused ? ms - paused : 1;
     const NetCounters& c = link.channel.counters;
     fprintf(stderr,
-            "snake: network game: delay %d calls, %lu calls, %lu frames late, %lu waits longer "
-            "than a frame, longest wait %" PRIu64
-            " ms, %lu clock waits, %.2f rollbacks a second, "
+            "snake: network game: delay %d calls, %lu calls, %.1f calls a second while "
+            "connected, %lu frames late, %lu waits longer than a frame, longest wait %" PRIu64
+            " ms, %lu pauses, %" PRIu64
+            " ms paused, %lu clock waits, %.2f rollbacks a second, "
             "longest rollback %lu calls, %" PRIu64 " B/s sent, %" PRIu64 " B/s received\n",
-            link.delay, stats.calls, stats.late_frames, stats.long_waits, stats.longest_wait_ms,
+            link.delay, stats.calls, static_cast<double>(stats.calls) * 1000.0 / playing,
+            stats.late_frames, stats.long_waits, stats.longest_wait_ms, stats.pauses, paused,
             stats.clock_waits, static_cast<double>(driver.rollbacks) * 1000.0 / ms_1,
             driver.longest, c.bytes_sent * 1000 / ms_1, c.bytes_received * 1000 / ms_1);
     fprintf(
@@ -306,10 +317,15 @@ void begin_session() {
         }
     }
     restore_start_state();
+    unrecorded[0] = '\0';
     if (record_path_base != nullptr && sessions > 1) {
         char path[PATH_LIMIT];
         if (next_record_path(path)) {
             begin_recording(path);
+        } else {
+            snprintf(unrecorded, sizeof unrecorded, "%s.%d to %s.%d are all taken",
+                     record_path_base, sessions, record_path_base, RECORD_NUMBER_LIMIT - 1);
+            fprintf(stderr, "snake: no record of this session: %s\n", unrecorded);
         }
     }
     record_confirmed_calls_only();
@@ -349,7 +365,17 @@ void show_waiting_lines(const char* note, unsigned long frames) {
     char addresses[ADDRESSES_SHOWN][NET_WHY_LIMIT];
     const int found = net_local_addresses(addresses, NET_SCREEN_LINES - n);
     for (int k = 0; k < found; ++k) {
-        snprintf(texts[n++], NET_WHY_LIMIT, "THIS MACHINE: %.200s", addresses[k]);
+        char command[NET_WHY_LIMIT];
+        net_join_command(addresses[k], host_port, command);
+        if (std::strchr(addresses[k], ':') == nullptr) {
+            snprintf(texts[n++], NET_WHY_LIMIT, "%s", command);
+        } else if (host_port == NET_DEFAULT_PORT) {
+            // The tiles have no brackets; a bare IPv6 address takes the default port.
+            snprintf(texts[n++], NET_WHY_LIMIT, "snake --join %.200s", addresses[k]);
+        } else {
+            snprintf(texts[n++], NET_WHY_LIMIT, "%.200s: its join command is on the terminal",
+                     addresses[k]);
+        }
     }
     for (int k = 0; k < n; ++k) {
         lines[k] = texts[k];
@@ -357,13 +383,14 @@ void show_waiting_lines(const char* note, unsigned long frames) {
     set_net_screen_lines(lines, nullptr, n, frames);
 }
 
-// Which player this side is, in its snake's colour, and its keys.
+// Which player this side is, after three tiles of its snake's colour, and its keys for up,
+// left, down and right, in the order they lie on the keyboard (W, A, S, D).
 void show_player_lines() {
     const int own = link.role == NetRole::host ? 0 : 1;
     const int queue = own == 0 ? QUEUE_PLAYER_1 : QUEUE_PLAYER_2;
     char who[NET_WHY_LIMIT];
     snprintf(who, sizeof who, "YOU ARE PLAYER %d, %s", own + 1, PLAYER_NAMES[own]);
-    constexpr KeyAction MOVES[] = {KeyAction::up, KeyAction::down, KeyAction::left,
+    constexpr KeyAction MOVES[] = {KeyAction::up, KeyAction::left, KeyAction::down,
                                    KeyAction::right};
     char keys[NET_WHY_LIMIT] = "KEYS:";
     for (const KeyAction action : MOVES) {
@@ -398,12 +425,20 @@ void rejoin_host() {
     set_net_screen_lines(lines, nullptr, 1, NET_SCREEN_FOR_EVER);
 }
 
-// The joining side's title screen after a session: note and the rejoin key.
-void offer_rejoin(const char* note) {
-    char again[NET_WHY_LIMIT + 32];
-    snprintf(again, sizeof again, "PRESS F3 TO JOIN %s AGAIN", peer_name);
-    const char* lines[] = {note, again};
+// The joining side's title screen after a session: why it ended, and the rejoin key.
+char offer_texts[2][NET_LINK_WHY_LIMIT + 32];
+
+void show_rejoin_offer() {
+    const char* lines[] = {offer_texts[0], offer_texts[1]};
     set_net_screen_lines(lines, nullptr, 2, NET_SCREEN_FOR_EVER);
+}
+
+// Offers the rejoin key under note on the title screen, and the caption says why.
+void offer_rejoin(const char* note, const char* why) {
+    snprintf(offer_texts[0], sizeof offer_texts[0], "%s", note);
+    snprintf(offer_texts[1], sizeof offer_texts[1], "PRESS F3 TO JOIN %.200s AGAIN", peer_name);
+    show_rejoin_offer();
+    show_session_caption(why);
     rejoin_action = rejoin_host;
     rejoin_offered = true;
 }
@@ -412,10 +447,17 @@ void offer_rejoin(const char* note) {
 // the title screen: the host waits for a player again, the joining side plays locally.
 void end_session() {
     feed_recorder();
-    fprintf(stderr, "snake: the network game ended at call %lu: %s\n", driver.settled, link.why);
+    if (unrecorded[0] != '\0') {
+        fprintf(stderr, "snake: the network game ended at call %lu: %s; no record of it: %s\n",
+                driver.settled, link.why, unrecorded);
+    } else {
+        fprintf(stderr, "snake: the network game ended at call %lu: %s\n", driver.settled,
+                link.why);
+    }
     report_stats();
     record_network_end(driver.settled);
     end_recording();
+    reset_match_tally();  // the session's rounds stay out of what follows
     session_on = false;
     session_over = true;
     key_source = &live_keys;
@@ -431,11 +473,10 @@ void end_session() {
         wait_for_player();
         show_waiting_lines(ended, NET_SCREEN_FOR_EVER);
         end_shown_frames = END_SHOWN_FRAMES;
+        show_session_caption(state);
     } else {
-        snprintf(state, sizeof state, "%s", link.why);
-        offer_rejoin(ended);
+        offer_rejoin(ended, link.why);
     }
-    show_session_caption(state);
 }
 
 // Notes whether the frame waits for the other side: a wait of more than WAIT_SHOWN_AFTER_MS
@@ -479,10 +520,10 @@ bool netplay_read_option(int argc, char* argv[], int& i, NetplayOptions& options
         }
         options.host = true;
         options.host_port = NET_DEFAULT_PORT;
-        // An optional port: the next argument when it is a number.
+        // An optional port: the next argument when it is a number; 0 lets the system choose.
         if (i + 1 < argc && argv[i + 1][0] >= '0' && argv[i + 1][0] <= '9' &&
-            !net_parse_port(argv[++i], false, options.host_port)) {
-            fault = {"the port of --host is not 1..65535: %s", argv[i]};
+            !net_parse_port(argv[++i], true, options.host_port)) {
+            fault = {"the port of --host is not 0..65535: %s", argv[i]};
         }
         return true;
     }
@@ -532,6 +573,13 @@ int netplay_host(const NetplayOptions& options, const char* record_path) {
     input_delay = options.input_delay;
     record_path_base = record_path;
     wait_for_player();
+    char addresses[ADDRESSES_SHOWN][NET_WHY_LIMIT];
+    const int found = net_local_addresses(addresses, ADDRESSES_SHOWN);
+    for (int k = 0; k < found; ++k) {
+        char command[NET_WHY_LIMIT];
+        net_join_command(addresses[k], host_port, command);
+        fprintf(stderr, "snake: to join from another machine: %s\n", command);
+    }
     show_waiting_lines(nullptr, NET_SCREEN_FOR_EVER);
     char state[NET_WHY_LIMIT];
     snprintf(state, sizeof state, "waiting on port %d", host_port);
@@ -576,6 +624,9 @@ int netplay_join(const NetplayOptions& options, const char* record_path) {
 
 bool netplay_rejoin_step() {
     if (!rejoining) {
+        if (rejoin_offered) {
+            show_rejoin_offer();  // again, after a local game took the lines down
+        }
         return false;
     }
     send_due();
@@ -590,7 +641,7 @@ bool netplay_rejoin_step() {
         char failed[NET_LINK_WHY_LIMIT + 32];
         snprintf(failed, sizeof failed, "NO GAME: %s", link.why);
         fprintf(stderr, "snake: %s: %s\n", peer_name, link.why);
-        offer_rejoin(failed);
+        offer_rejoin(failed, link.why);  // the caption says this failure, not the earlier end
     }
     return false;
 }
@@ -623,6 +674,9 @@ bool netplay_listen_step() {
 
 void netplay_begin_screen(NetScreen on, int players) {
     if (!session_on) {
+        if (on == NetScreen::game) {
+            clear_net_screen_lines();  // a local game shows nothing of an ended session
+        }
         return;
     }
     screen_on = on;
@@ -698,6 +752,10 @@ bool netplay_pause_due() {
 }
 
 void netplay_pause_begins() {
+    // A wait for the pause's call is no wait of the game's: the pause is counted apart.
+    note_wait(false, false);
+    ++stats.pauses;
+    stats.pause_began_ms = net_now_ms();
     paused_call = driver.next;
     net_link_pause(link, driver.next);
     toggle_pause();
@@ -710,6 +768,10 @@ bool netplay_call_may_run() {
     if (over_at != 0) {
         ++stats.end_waits;
         return false;
+    }
+    if (stats.pause_began_ms != 0) {  // the first frame after a pause
+        stats.paused_ms += net_now_ms() - stats.pause_began_ms;
+        stats.pause_began_ms = 0;
     }
     const bool in_game = screen_on == NetScreen::game;
     if (!net_rollback_can_advance(driver, link)) {
