@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -285,6 +286,49 @@ TEST_F(NetworkGame, WithoutInputDelayKeysAreCorrectedAndTheRecordsStillAgree) {
     end_by_closing(join, host);
 }
 
+// text without the spaces before and after it.
+std::string trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? ""
+                                      : text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string upper_case(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+// The number of the field called name ("calls a second while connected", "longest wait ms":
+// its words without the number) in the last "snake: network game:" line of lines; -1 when
+// there is none.
+double host_figure(const std::vector<std::string>& lines, const std::string& name) {
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        if (line->rfind("snake: network game:", 0) != 0) {
+            continue;
+        }
+        std::istringstream fields(line->substr(std::string("snake: network game:").size()));
+        for (std::string field; std::getline(fields, field, ',');) {
+            std::istringstream words(field);
+            std::string words_only;
+            double number = -1;
+            for (std::string word; words >> word;) {
+                if (std::isdigit(static_cast<unsigned char>(word[0])) != 0) {
+                    number = std::stod(word);
+                } else {
+                    words_only += (words_only.empty() ? "" : " ") + word;
+                }
+            }
+            if (words_only == name) {
+                return number;
+            }
+        }
+        return -1;
+    }
+    return -1;
+}
+
 // Where network play's lines stand on the screen: centred from this row down.
 constexpr int NET_LINES_ROW = 35;
 constexpr int MAP_COLUMNS = 80;
@@ -293,35 +337,118 @@ TEST_F(NetworkGame, TheScreensSayWhoWaitsOnWhichPortAndWhichPlayerEachSideIs) {
     Artwork artwork;
     std::string error;
     ASSERT_TRUE(load_artwork(ARTWORK_FILE, artwork, error)) << error;
-    ASSERT_NO_FATAL_FAILURE(start_host());
+    ASSERT_NO_FATAL_FAILURE(start_host_logged());
     // The waiting host: its port, and no title that invites F1.
     const std::string waiting = "WAITING FOR A PLAYER ON PORT " + std::to_string(port);
     const int waiting_x = (MAP_COLUMNS - static_cast<int>(waiting.size())) / 2;
     const auto [shown, picture] = poll_screen(host, CAPTION_TIMEOUT, [&](const Picture& p) {
         return text_at(p, artwork, waiting_x, NET_LINES_ROW, waiting.size()) == waiting;
     });
-    EXPECT_TRUE(shown) << text_at(picture, artwork, 0, NET_LINES_ROW, MAP_COLUMNS);
+    EXPECT_TRUE(shown) << text_at(picture, artwork, 1, NET_LINES_ROW, MAP_COLUMNS - 2);
     EXPECT_EQ(text_at(picture, artwork, 27, 28, 5), "     ");
+    // Below it, what to type on another machine for each of this machine's addresses, as
+    // standard error lists them; the tiles have no brackets, so an IPv6 address on a port
+    // other than the default one sends the player to the terminal.
+    const std::vector<std::string> commands =
+        host_err_lines("snake: to join from another machine: ", milliseconds{0});
+    for (std::size_t k = 0; k < commands.size(); ++k) {
+        std::string command = commands[k].substr(commands[k].find("snake --join "));
+        const std::string row = trimmed(
+            text_at(picture, artwork, 1, NET_LINES_ROW + 1 + static_cast<int>(k), MAP_COLUMNS - 2));
+        if (command.find('[') == std::string::npos) {
+            EXPECT_EQ(row, upper_case(command));
+        } else {
+            EXPECT_EQ(row.rfind(": ITS JOIN COMMAND IS ON THE TERMINAL"),
+                      row.size() - std::string(": ITS JOIN COMMAND IS ON THE TERMINAL").size())
+                << row;
+        }
+    }
     // Connected: each side says which player it is, after three tiles of its snake.
     ASSERT_NO_FATAL_FAILURE(start_join());
     struct Side {
         GameSession* game;
         std::string who;
         int body_tile;
+        std::string keys;  // up, left, down and right: in the order they lie on the keyboard
     };
-    for (const Side& side : {Side{&host, "YOU ARE PLAYER 1, QUENDAR", 50},
-                             Side{&join, "YOU ARE PLAYER 2, BIXO", 49}}) {
+    for (const Side& side : {Side{&host, "YOU ARE PLAYER 1, QUENDAR", 50,
+                                  "KEYS: UP ARROW, LEFT ARROW, DOWN ARROW, RIGHT ARROW"},
+                             Side{&join, "YOU ARE PLAYER 2, BIXO", 49, "KEYS: W, A, S, D"}}) {
         const int left = (MAP_COLUMNS - static_cast<int>(side.who.size()) - 4) / 2;
         const auto [found, seen] = poll_screen(*side.game, CAPTION_TIMEOUT, [&](const Picture& p) {
             return text_at(p, artwork, left + 4, NET_LINES_ROW, side.who.size()) == side.who;
         });
-        EXPECT_TRUE(found) << text_at(seen, artwork, 0, NET_LINES_ROW, MAP_COLUMNS);
+        EXPECT_TRUE(found) << text_at(seen, artwork, 1, NET_LINES_ROW, MAP_COLUMNS - 2);
         for (int k = 0; k < 3; ++k) {
             EXPECT_TRUE(cell_shows(seen, artwork, left + k, NET_LINES_ROW, side.body_tile))
                 << side.who << " cell " << k;
         }
         EXPECT_EQ(text_at(seen, artwork, 27, 28, 5), "PRESS");
+        EXPECT_EQ(trimmed(text_at(seen, artwork, 1, NET_LINES_ROW + 1, MAP_COLUMNS - 2)),
+                  side.keys);
     }
+}
+
+// A pause of both games is counted as a pause, not as a wait of the game.
+TEST_F(NetworkGame, APauseIsCountedApartFromTheWaits) {
+    ASSERT_NO_FATAL_FAILURE(start_host_logged());
+    ASSERT_NO_FATAL_FAILURE(start_join());
+    ASSERT_TRUE(caption_shows(host, "connected to 127.0.0.1")) << host.window_title();
+    press(host, {"F2"});
+    ASSERT_TRUE(host.press_keys({"p"}));
+    ASSERT_TRUE(caption_shows(host, ", paused - connected to")) << host.window_title();
+    std::this_thread::sleep_for(milliseconds{2000});  // the pause to be measured, not a wait
+    ASSERT_TRUE(host.press_keys({"p"}));
+    ASSERT_TRUE(caption_shows(host, "paused", CAPTION_TIMEOUT, false)) << host.window_title();
+    press(host, {"Up"});
+    ASSERT_TRUE(join.send_close_request());
+    const std::vector<std::string> figures = host_err_lines("snake: network game:");
+    ASSERT_FALSE(figures.empty());
+    EXPECT_EQ(host_figure(figures, "pauses"), 1) << figures.back();
+    EXPECT_GE(host_figure(figures, "ms paused"), 2000) << figures.back();
+    EXPECT_LT(host_figure(figures, "longest wait ms"), 1000) << figures.back();
+}
+
+// A session that ended leaves nothing over a local game of the joining side.
+TEST_F(NetworkGame, ALocalGameAfterASessionShowsNothingOfIt) {
+    Artwork artwork;
+    std::string error;
+    ASSERT_TRUE(load_artwork(ARTWORK_FILE, artwork, error)) << error;
+    ASSERT_NO_FATAL_FAILURE(start_both());
+    ASSERT_TRUE(host.send_close_request());
+    ASSERT_TRUE(caption_shows(join, "the other side left", SESSION_END_TIMEOUT))
+        << join.window_title();
+    const std::string ended = "THE GAME ENDED";
+    const auto [offered, title] = poll_screen(join, CAPTION_TIMEOUT, [&](const Picture& p) {
+        return trimmed(text_at(p, artwork, 1, NET_LINES_ROW, MAP_COLUMNS - 2)).rfind(ended, 0) == 0;
+    });
+    EXPECT_TRUE(offered) << text_at(title, artwork, 1, NET_LINES_ROW, MAP_COLUMNS - 2);
+    press(join, {"F1"});
+    ASSERT_TRUE(caption_shows(join, "level 0, one player")) << join.window_title();
+    const std::optional<Picture> game = join.screenshot();
+    ASSERT_TRUE(game.has_value());
+    for (int row = NET_LINES_ROW; row < NET_LINES_ROW + 2; ++row) {
+        EXPECT_EQ(text_at(*game, artwork, 1, row, MAP_COLUMNS - 2).find("GAME ENDED"),
+                  std::string::npos)
+            << text_at(*game, artwork, 1, row, MAP_COLUMNS - 2);
+        EXPECT_EQ(text_at(*game, artwork, 1, row, MAP_COLUMNS - 2).find("PRESS F3"),
+                  std::string::npos)
+            << text_at(*game, artwork, 1, row, MAP_COLUMNS - 2);
+    }
+}
+
+// F3 after the host has gone: the caption says why this attempt failed, not why the session
+// before it ended.
+TEST_F(NetworkGame, AFailedRejoinSaysItsOwnReasonInTheCaption) {
+    ASSERT_NO_FATAL_FAILURE(start_both());
+    kill(host.game_pid, SIGKILL);
+    ASSERT_TRUE(
+        caption_shows(join, "the other side sent nothing for 5 seconds", SESSION_END_TIMEOUT))
+        << join.window_title();
+    ASSERT_TRUE(join.press_keys({"F3"}));
+    EXPECT_TRUE(caption_shows(join, "nothing listens on that port", SESSION_END_TIMEOUT))
+        << join.window_title();
+    EXPECT_EQ(join.window_title().find("sent nothing"), std::string::npos) << join.window_title();
 }
 
 TEST_F(NetworkGame, JoinsOverIpv6) {
@@ -747,19 +874,6 @@ struct EmptyFlood {
         peer_close(fd);
     }
 };
-
-// The host's figure after text in the last "snake: network game:" line of its standard error
-// ("calls a second while connected"), -1 when there is none.
-double host_figure(const std::vector<std::string>& lines, const std::string& text) {
-    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-        const std::size_t at = line->find(text);
-        if (line->rfind("snake: network game:", 0) == 0 && at != std::string::npos) {
-            const std::size_t start = line->rfind(", ", at);
-            return std::stod(line->substr(start == std::string::npos ? 0 : start + 2));
-        }
-    }
-    return -1;
-}
 
 // Empty datagrams, 400 a second from a stranger, neither keep a player from joining nor slow
 // the game: each is a stranger's datagram, and reading goes on past it.
