@@ -54,7 +54,8 @@ inline constexpr long NET_RECEIVE_REFUSED = -2;  // the connected peer's port is
 // found no one listening.
 long net_udp_receive(int fd, char* bytes, std::size_t capacity, NetAddress& from);
 
-// Fills key with random words from the system.
+// Fills key with random words from the kernel's generator (libsodium's randombytes_buf); from
+// the clock and the process id only should libsodium fail to start.
 void net_random_key(std::uint64_t (&key)[2]);
 
 // Writes this machine's addresses as numeric text into the first rows of out, at most count of
