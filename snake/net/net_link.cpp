@@ -82,12 +82,18 @@ bool stood_still(NetLink& s, std::uint64_t now) {
     return true;
 }
 
+// How far this side runs ahead, in thousandths of a call, of the other side that said it
+// begins their_call next, half a round trip ago.
+long millicalls_ahead(const NetLink& s, unsigned long their_call) {
+    const long trip = s.channel.round_trip_ms < 0 ? 0 : s.channel.round_trip_ms;
+    return (static_cast<long>(s.next_call) - static_cast<long>(their_call)) * 1000 -
+           trip * FRAMES_PER_SECOND / 2;
+}
+
 // A sample of how far this side runs ahead, taken when a play datagram tells a new call of the
 // other side's.
 void sample_ahead(NetLink& s, unsigned long their_call) {
-    const long trip = s.channel.round_trip_ms < 0 ? 0 : s.channel.round_trip_ms;
-    const long ahead = (static_cast<long>(s.next_call) - static_cast<long>(their_call)) * 1000 -
-                       trip * FRAMES_PER_SECOND / 2;
+    const long ahead = millicalls_ahead(s, their_call);
     if (s.ahead_count == NET_CLOCK_WINDOW) {
         s.ahead_sum -= s.ahead_samples[s.ahead_next];
     } else {
@@ -643,9 +649,7 @@ void net_link_port_closed(NetLink& s) {
 }
 
 int net_link_calls_ahead(const NetLink& s) {
-    const int trip = s.channel.round_trip_ms < 0 ? 0 : s.channel.round_trip_ms;
-    const long theirs = static_cast<long>(s.remote_call) + trip * FRAMES_PER_SECOND / 2000;
-    return static_cast<int>(static_cast<long>(s.next_call) - theirs);
+    return static_cast<int>(millicalls_ahead(s, s.remote_call) / 1000);
 }
 
 void net_link_leave(NetLink& s) {
