@@ -12,7 +12,7 @@ const snakePage = (() => {
     // A whole scale is taken where it fills at least this much of the largest size that fits.
     const WHOLE_SCALE_SHARE = 0.8;
     // The panel goes under the canvas when that gives a canvas larger by more than this factor.
-    const BESIDE_PREFERENCE = 1.15;
+    const BESIDE_PREFERENCE = 1.2;
     // Every game records to this file, so that its record can be downloaded at any time.
     const RECORD_PATH = '/snake.record';
     const REPLAY_PATH = '/replay.record';
@@ -20,6 +20,10 @@ const snakePage = (() => {
     // page refuses a larger file before reading it.
     const RECORD_MAX_BYTES = 64 * 1024 * 1024;
     const WASM_FILE = 'snake.wasm';
+    // What the emulation takes for a quiet end of the program's run: thrown at its exit in
+    // place of Emscripten's ExitStatus, whose constructor would keep the whole program alive
+    // wherever the browser keeps the exception (an unhandled rejection's, in the console).
+    const UNWIND = 'unwind';
 
     // Browser key numbers (KeyboardEvent.keyCode, which follows the keyboard's layout as the
     // game's letters do) of every key the game or the program uses. The page cancels the
@@ -144,8 +148,9 @@ const snakePage = (() => {
     let programKeys = null;    // where the running program's SDL listens for keys
     let muted = false;
     let soundAllowed = false;
-    // The program whose start runs now: what it hooks onto the page (event listeners, audio
-    // contexts) is its own, and goes when it does.
+    // The program whose start runs now (from its preRun to its postRun or its exit, which
+    // Emscripten runs in one go with main up to its first wait): what it hooks onto the page
+    // (event listeners, audio contexts) is its own, and goes when it does.
     let startingProgram = null;
     const released = new FinalizationRegistry(() => {
         state.programsReleased++;
@@ -165,13 +170,19 @@ const snakePage = (() => {
                 }
             }
 
-            // The emulation hands the mix to the browser in buffers it asks for here; the tests
-            // look into the latest. Once its program has gone, the emulation's feeding loop is
-            // ended here: "unwind" is what the emulation takes as a quiet end of a callback.
-            createBuffer(...args) {
+            // The emulation feeds the mix from a loop of timers that reads the clock first:
+            // once the page has closed the context, that read ends the loop, and with it the
+            // last hold on the program.
+            get currentTime() {
                 if (this.closedByPage) {
-                    throw 'unwind';
+                    throw UNWIND;
                 }
+                return super.currentTime;
+            }
+
+            // The emulation hands the mix to the browser in buffers it asks for here; the tests
+            // look into the latest.
+            createBuffer(...args) {
                 const buffer = super.createBuffer(...args);
                 state.soundBuffers.push(buffer);
                 state.soundBuffers.splice(0, state.soundBuffers.length - SOUND_BUFFERS_KEPT);
@@ -205,20 +216,13 @@ const snakePage = (() => {
         return compiledWasm;
     }
 
-    // Emscripten's instantiateWasm: the page's compiled module instantiated for module, its
-    // start (which runs on until the program first waits) counted as module's own.
+    // Emscripten's instantiateWasm: the page's compiled module instantiated for module.
     function instantiate(module) {
         return (imports, receive) => {
             wasmModule().then(compiled => WebAssembly.instantiate(compiled, imports)).then(
                 instance => {
-                    if (module.stopped) {
-                        return;
-                    }
-                    startingProgram = module;
-                    try {
+                    if (!module.stopped) {
                         receive(instance, null);
-                    } finally {
-                        startingProgram = null;
                     }
                 },
                 error => {
@@ -271,8 +275,11 @@ const snakePage = (() => {
             narrow = under > beside * BESIDE_PREFERENCE;
             width = narrow ? under : beside;
         }
-        canvas.style.width = `${width}px`;
-        canvas.style.height = `${width * SCREEN_HEIGHT / SCREEN_WIDTH}px`;
+        // Through the page's style: the emulation clears the canvas's own width and height
+        // whenever a program sets its video mode.
+        const page = document.documentElement.style;
+        page.setProperty('--canvas-width', `${width}px`);
+        page.setProperty('--canvas-height', `${width * SCREEN_HEIGHT / SCREEN_WIDTH}px`);
         document.body.classList.toggle('narrow', narrow);
     }
 
@@ -547,8 +554,11 @@ const snakePage = (() => {
         const messages = messageText(state.log, module.replayName ?? REPLAY_PATH);
         showStatus(`${module.what} ended (exit status ${exitStatus}). ${messages}`);
         if (module.replayName !== undefined) {
+            // Once the exit has unwound; unless another program has started meanwhile. (A
+            // closure of the ended module would keep it alive as long as the new program.)
+            const programsStarted = state.programsStarted;
             setTimeout(() => {
-                if (program === module) {
+                if (state.programsStarted === programsStarted) {
                     startGame(true);
                 }
             });
@@ -563,6 +573,7 @@ const snakePage = (() => {
             listeners: [],
             audioContexts: [],
             preRun: [m => {
+                startingProgram = module;
                 for (const [path, bytes] of files) {
                     m.FS.writeFile(path, bytes);
                 }
@@ -609,17 +620,19 @@ const snakePage = (() => {
             print: keepLine,
             printErr: keepLine,
             postRun: [() => {
+                startingProgram = null;
                 mainSuspended = true;
             }],
             // Called at every exit, also while the emulation's sound keeps the runtime alive
-            // (when onExit is not); throwing the exit unwinds the program. When the program
-            // first waits, Asyncify returns main to JavaScript with 0, which Emscripten takes
-            // for an exit: the game itself never ends with 0 from the page's arguments.
-            quit: (exitStatus, exit) => {
+            // (when onExit is not); throwing unwinds the program. When the program first waits,
+            // Asyncify returns main to JavaScript with 0, which Emscripten takes for an exit:
+            // the game itself never ends with 0 from the page's arguments.
+            quit: exitStatus => {
+                startingProgram = null;
                 if (program === module && (mainSuspended || exitStatus !== 0)) {
                     ended(module, exitStatus);
                 }
-                throw exit;
+                throw UNWIND;
             },
             onStartFailure: error => {
                 if (program === module) {
@@ -650,10 +663,11 @@ const snakePage = (() => {
                 keyboardListeningElement: {addEventListener() {}, removeEventListener() {}},
                 print: line => lines.push(line),
                 printErr: line => lines.push(line),
-                quit: (exitStatus, exit) => {
+                quit: exitStatus => {
+                    startingProgram = null;
                     release(module);
                     resolve(lines);
-                    throw exit;
+                    throw UNWIND;
                 },
                 onStartFailure: () => resolve(lines),
             });
@@ -850,6 +864,7 @@ const snakePage = (() => {
         start,
         state,
         replay,
+        replayFile,
         playGame,
         recordBytes,
         pressKey,
