@@ -608,7 +608,8 @@ class BrowserGame(PageTest):
         for _ in range(6):
             self.browser.evaluate("snakePage.replay(window.bigRecord, true)")
             self.assertEqual(self.wait_for_end()["exitStatus"], 1)
-            self.wait_for_caption(TITLE)
+            # The title screen's program that follows a replay.
+            self.browser.wait_for("snakePage.state.running")
         started = self.state("programsStarted")
 
         def collected():
