@@ -136,11 +136,11 @@ class Browser:
         self.call("Input.dispatchKeyEvent", type=kind, windowsVirtualKeyCode=key_code,
                   code=code, key=name, modifiers=modifiers)
 
-    def emulate_phone(self, width, height):
-        """Makes the page a phone's held upright: width x height CSS pixels at 3 device pixels
-        each, with a touch screen. Takes effect for pages opened after it."""
+    def emulate_phone(self, width, height, pixel_ratio=3):
+        """Makes the page a phone's held upright: width x height CSS pixels at pixel_ratio
+        device pixels each, with a touch screen. Takes effect for pages opened after it."""
         self.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
-                  deviceScaleFactor=3, mobile=True)
+                  deviceScaleFactor=pixel_ratio, mobile=True)
         self.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
 
     def emulate_screen(self, width, height):
