@@ -16,7 +16,7 @@ const snakePage = (() => {
     // Every game records to this file, so that its record can be downloaded at any time.
     const RECORD_PATH = '/snake.record';
     const REPLAY_PATH = '/replay.record';
-    // The largest record the program reads (RECORD_MAX_BYTES of platform/record_file.h): the
+    // The largest record the program reads (RECORD_MAX_BYTES of rules/record.h): the
     // page refuses a larger file before reading it.
     const RECORD_MAX_BYTES = 64 * 1024 * 1024;
     const WASM_FILE = 'snake.wasm';
