@@ -1,6 +1,7 @@
 // The shipped AZERTY key file with the X server's keyboard map switched to French: real key
 // presses on the keys where AZERTY has Z Q & é " reach the game as player 2's keys.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
