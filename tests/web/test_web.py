@@ -651,6 +651,13 @@ class PhoneGame(PageTest):
                     "document.getElementById('touch').getBoundingClientRect().top")
                 box = self.canvas_box()
                 self.assertGreaterEqual(controls, box["top"] + box["height"])
+        # Turned sideways, the game takes the height.
+        self.browser.emulate_phone(844, 390)
+        self.open_page()
+        content, window = self.page_extent()
+        self.assertLessEqual(content, window)
+        self.assertGreaterEqual(self.canvas_box()["height"],
+                                0.85 * self.browser.evaluate("window.innerHeight"))
 
     def test_a_tap_on_the_computer_button_hands_the_game_f3(self):
         self.tap_button("F3")
