@@ -60,6 +60,9 @@ USED_KEYS = [
     ((68, "KeyD", "d"), 100), ((105, "Numpad9", "9"), 265), ((107, "NumpadAdd", "+"), 270),
     ((109, "NumpadSubtract", "-"), 269), ((49, "Digit1", "1"), 49), ((50, "Digit2", "2"), 50),
     ((51, "Digit3", "3"), 51),
+    # The title screen's games against the computer and watching it, which the page's buttons
+    # give too (no queue's keys on the title screen).
+    ((114, "F3", "F3"), None), ((115, "F4", "F4"), None),
     # The program's own keys, which never reach a queue.
     (P, None), ((19, "Pause", "Pause"), None), (M, None), ((122, "F11", "F11"), None),
     ((72, "KeyH", "h"), None), ((123, "F12", "F12"), None),
