@@ -106,6 +106,8 @@ const snakePage = (() => {
 
     const canvas = document.getElementById('screen');
     const stage = document.getElementById('stage');
+    const panel = document.getElementById('panel');
+    const touchControls = document.getElementById('touch');
     const status = document.getElementById('status');
     const soundNote = document.getElementById('sound-note');
     const soundButton = document.getElementById('sound');
@@ -281,6 +283,13 @@ const snakePage = (() => {
         page.setProperty('--canvas-width', `${width}px`);
         page.setProperty('--canvas-height', `${width * SCREEN_HEIGHT / SCREEN_WIDTH}px`);
         document.body.classList.toggle('narrow', narrow);
+        // The touch controls go where a finger finds them without scrolling: under the canvas
+        // where the panel is under it too, at the top of the panel where it is beside.
+        if (narrow || full) {
+            soundNote.before(touchControls);
+        } else {
+            panel.prepend(touchControls);
+        }
     }
 
     // A key event as the emulation reads it, without the browser's event: the emulation cancels

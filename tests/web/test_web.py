@@ -659,8 +659,11 @@ class PhoneGame(PageTest):
         self.open_page()
         content, window = self.page_extent()
         self.assertLessEqual(content, window)
-        self.assertGreaterEqual(self.canvas_box()["height"],
-                                0.85 * self.browser.evaluate("window.innerHeight"))
+        height = self.browser.evaluate("window.innerHeight")
+        self.assertGreaterEqual(self.canvas_box()["height"], 0.85 * height)
+        # The touch buttons are in sight beside it, with no scrolling.
+        self.assertLessEqual(self.browser.evaluate(
+            "document.getElementById('touch-buttons').getBoundingClientRect().bottom"), height)
 
     def test_a_tap_on_the_computer_button_hands_the_game_f3(self):
         self.tap_button("F3")
