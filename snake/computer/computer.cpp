@@ -1,0 +1,455 @@
+// The computer opponent: regions, territory and pills judged on sets of cells kept a column to a
+// machine word, and the heading each strength chooses from them.
+#include "computer/computer.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "rules/key_bindings.h"
+#include "rules/keys.h"
+#include "rules/level.h"
+#include "rules/pills.h"
+#include "rules/tiles.h"
+
+namespace {
+
+// A set of cells of the map: bit y of column x. The field's rows (5..58) fit in one word.
+using Column = std::uint64_t;
+struct Cells {
+    Column col[MAP_WIDTH];
+};
+static_assert(MAP_HEIGHT <= 64);
+
+constexpr Column row_bit(int y) {
+    return Column{1} << y;
+}
+
+bool holds(const Cells& cells, int x, int y) {
+    return (cells.col[x] & row_bit(y)) != 0;
+}
+
+void put(Cells& cells, int x, int y) {
+    cells.col[x] |= row_bit(y);
+}
+
+void clear(Cells& cells) {
+    std::memset(cells.col, 0, sizeof cells.col);
+}
+
+int count(const Cells& cells) {
+    int n = 0;
+    for (int x = FIELD_LEFT; x <= FIELD_RIGHT; ++x) {
+        n += std::popcount(cells.col[x]);
+    }
+    return n;
+}
+
+// The columns that a growing set may have reached: the ones beside them are the next to look at.
+struct Span {
+    int lo, hi;
+};
+
+// Adds to reach every cell of open beside one of its cells and not in barred; returns how many
+// cells it added. Columns outside the field stay empty, so the field's border needs no test.
+int grow(Cells& reach, Span& span, const Cells& open, const Cells& barred) {
+    const int from = std::max(span.lo - 1, FIELD_LEFT);
+    const int to = std::min(span.hi + 1, FIELD_RIGHT);
+    Column left = reach.col[from - 1];
+    Column here = reach.col[from];
+    int added = 0;
+    for (int x = from; x <= to; ++x) {
+        const Column right = reach.col[x + 1];
+        const Column fresh =
+            (here << 1 | here >> 1 | left | right) & open.col[x] & ~barred.col[x] & ~here;
+        added += std::popcount(fresh);
+        reach.col[x] = here | fresh;
+        left = here;
+        here = right;
+    }
+    span = {from, to};
+    return added;
+}
+
+// The four headings' rows in the key table.
+constexpr KeyAction HEADING_ACTIONS[HEADING_COUNT] = {KeyAction::up, KeyAction::down,
+                                                      KeyAction::left, KeyAction::right};
+
+// What a strength looks at.
+struct StrengthRule {
+    // How many cells a region is counted up to: a region this large is as good as any.
+    int region_cap;
+    // Whether a region counts the cells that the snakes' tails leave as they move on.
+    bool timed_bodies;
+    // Below this energy, the snake goes for H pills (and I pills, unless its double strength
+    // lasts); 0 for never.
+    int pill_energy;
+    // Whether it weighs the cells it reaches before the other snake, over this many frames; 0
+    // for not at all.
+    int territory_frames;
+};
+
+constexpr StrengthRule STRENGTH_RULES[COMPUTER_STRENGTH_COUNT] = {
+    {12, false, 0, 0},
+    {400, true, MAX_ENERGY - 120, 0},
+    {400, true, MAX_ENERGY - 120, 96},
+};
+
+constexpr int FAR = 1 << 20;  // a distance no search reaches
+
+// A cell that one of the snakes' bodies holds now and leaves after a number of its steps.
+struct LeavingCell {
+    int x, y;
+    int after_steps;  // in steps of the snake that decides
+};
+
+// The game state as the computer sees it: the open cells, and when the cells of both bodies
+// open up.
+struct Board {
+    Cells open;  // cells no wall and no snake holds now
+    int me, other;
+    LeavingCell leaving[2 * BODY_SLOTS];
+    int leaving_count;
+};
+
+int slot_before_head(const snake_type& snake, int k) {
+    return ((snake.head - k) % BODY_SLOTS + BODY_SLOTS) % BODY_SLOTS;
+}
+
+bool is_open(int x, int y) {
+    return !is_obstacle(get_tile_type(x, y));
+}
+
+bool can_move(const snake_type& snake) {
+    for (int h = 0; h < HEADING_COUNT; ++h) {
+        if (h != HEADINGS[snake.direction].opposite &&
+            is_open(snake.x + HEADINGS[h].dx, snake.y + HEADINGS[h].dy)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Adds the cells of snake's body, tail first, that leave as it moves: none while it is shut in.
+// Its steps are counted in steps of a snake that moves every per_step frames.
+void note_leaving_cells(Board& board, const snake_type& snake, int per_step) {
+    if (snake.length <= 0 || !can_move(snake)) {
+        return;
+    }
+    const int growing = std::max(snake.target_length - snake.length, 0);
+    for (int j = 0; j < snake.length; ++j) {
+        const body_cell& cell = snake.body[slot_before_head(snake, snake.length - j)];
+        const int own_steps = growing + j + 1;
+        const int steps = (own_steps * std::max<int>(snake.move_delay, 1) + per_step - 1) / per_step;
+        board.leaving[board.leaving_count++] = {cell.x, cell.y, steps};
+    }
+}
+
+void read_board(Board& board, int me) {
+    // Which tile numbers stop a snake, asked once per tile rather than once per cell.
+    constexpr int TILE_NUMBERS = 256;
+    bool stops[TILE_NUMBERS];
+    for (int tile = 0; tile < TILE_NUMBERS; ++tile) {
+        stops[tile] = is_obstacle(tile);
+    }
+    clear(board.open);
+    for (int x = FIELD_LEFT; x <= FIELD_RIGHT; ++x) {
+        Column column = 0;
+        for (int y = FIELD_TOP; y <= FIELD_BOTTOM; ++y) {
+            column |= stops[get_tile_type(x, y)] ? 0 : row_bit(y);
+        }
+        board.open.col[x] = column;
+    }
+    board.me = me;
+    board.other = 1 - me;
+    board.leaving_count = 0;
+    const int per_step = std::max<int>(player[me].move_delay, 1);
+    note_leaving_cells(board, player[me], per_step);
+    note_leaving_cells(board, player[1 - me], per_step);
+    std::sort(board.leaving, board.leaving + board.leaving_count,
+              [](const LeavingCell& a, const LeavingCell& b) { return a.after_steps < b.after_steps; });
+}
+
+// How many cells a snake whose head enters (x, y) can still reach, counted up to cap; with
+// timed, a body cell counts once the snake could be there after its body has left it.
+int region_size(const Board& board, int x, int y, int cap, bool timed) {
+    Cells open = board.open;
+    Cells reach;
+    clear(reach);
+    Cells none;
+    clear(none);
+    put(reach, x, y);
+    Span span = {x, x};
+    int size = 1;
+    int next_leaving = 0;
+    for (int steps = 1; size < cap; ++steps) {
+        // A cell that a body leaves after some steps is only of use to a snake that has had room
+        // for as many steps: one shut in a smaller pocket stops first, and a stopped snake's own
+        // body stays where it is.
+        const int lived = std::min(steps, size);
+        while (timed && next_leaving < board.leaving_count &&
+               board.leaving[next_leaving].after_steps <= lived) {
+            put(open, board.leaving[next_leaving].x, board.leaving[next_leaving].y);
+            ++next_leaving;
+        }
+        const int added = grow(reach, span, open, none);
+        const bool more_leave_in_time = timed && next_leaving < board.leaving_count &&
+                                        board.leaving[next_leaving].after_steps <= size;
+        if (added == 0 && !more_leave_in_time) {
+            break;
+        }
+        size += added;
+    }
+    return std::min(size, cap);
+}
+
+struct Candidate {
+    int heading;
+    int x, y;
+    int region;
+    int score;
+};
+
+// The steps from each candidate's cell to the cell (x, y) over open cells, FAR for those not
+// reached before the nearest one is, or not within limit steps.
+void distances_to(const Board& board, int x, int y, Candidate* candidates, int count,
+                  int* distance, int limit) {
+    Cells reach;
+    clear(reach);
+    Cells none;
+    clear(none);
+    put(reach, x, y);
+    Span span = {x, x};
+    for (int k = 0; k < count; ++k) {
+        distance[k] = FAR;
+    }
+    Cells open = board.open;
+    for (int k = 0; k < count; ++k) {
+        put(open, candidates[k].x, candidates[k].y);
+    }
+    for (int steps = 0; steps <= limit; ++steps) {
+        bool found = false;
+        for (int k = 0; k < count; ++k) {
+            if (holds(reach, candidates[k].x, candidates[k].y)) {
+                distance[k] = steps;
+                found = true;
+            }
+        }
+        if (found || grow(reach, span, open, none) == 0) {
+            return;
+        }
+    }
+}
+
+// The index of the candidate nearest to a pill worth going for, or -1 for none: an H pill when
+// energy is low, an I pill when it is low and no double strength lasts, one the snake reaches
+// before the pill runs out.
+int nearest_pill_candidate(const Board& board, const StrengthRule& rule, Candidate* candidates,
+                           int count) {
+    const snake_type& snake = player[board.me];
+    if (rule.pill_energy == 0 || snake.energy >= rule.pill_energy) {
+        return -1;
+    }
+    int best = -1;
+    int best_distance = FAR;
+    for (int p = 0; p < pill_num; ++p) {
+        const pill_type& pill_here = pill[p];
+        const bool wanted = pill_here.type == PILL_HEALTH ||
+                            (pill_here.type == PILL_DOUBLE_STRENGTH && snake.double_strength <= 0);
+        if (!wanted) {
+            continue;
+        }
+        const int reachable_steps = pill_here.life / std::max<int>(snake.move_delay, 1);
+        int distance[HEADING_COUNT];
+        distances_to(board, pill_here.x, pill_here.y, candidates, count, distance,
+                     std::min(reachable_steps, MAP_WIDTH + MAP_HEIGHT));
+        for (int k = 0; k < count; ++k) {
+            if (distance[k] < best_distance) {
+                best_distance = distance[k];
+                best = k;
+            }
+        }
+    }
+    return best;
+}
+
+// The cells each snake reaches first, as both spread from their heads' next cells (mine at
+// mine_x, mine_y; the other's at other_x, other_y) for frames frames at their own paces: mine
+// less the other's. Each start cell is in its own set, so the other never enters it.
+int territory(const Board& board, int mine_x, int mine_y, int other_x, int other_y, int frames) {
+    const snake_type& me = player[board.me];
+    const snake_type& other = player[board.other];
+    const int my_delay = std::max<int>(me.move_delay, 1);
+    const int other_delay = std::max<int>(other.move_delay, 1);
+    Cells open = board.open;
+    Cells mine;
+    Cells theirs;
+    clear(mine);
+    clear(theirs);
+    put(mine, mine_x, mine_y);
+    put(theirs, other_x, other_y);
+    Span my_span = {mine_x, mine_x};
+    Span their_span = {other_x, other_x};
+    int my_count = 1;
+    int their_count = 1;
+    int next_leaving = 0;
+    // Player 1's snake steps first in a frame, so it takes a cell both reach in the same one.
+    const bool me_first = board.me == 0;
+    for (int frame = 1; frame <= frames; ++frame) {
+        const int my_steps = frame / my_delay;
+        while (next_leaving < board.leaving_count &&
+               board.leaving[next_leaving].after_steps <= my_steps) {
+            put(open, board.leaving[next_leaving].x, board.leaving[next_leaving].y);
+            ++next_leaving;
+        }
+        const bool i_grow = frame % my_delay == 0;
+        const bool they_grow = frame % other_delay == 0;
+        if (me_first) {
+            my_count += i_grow ? grow(mine, my_span, open, theirs) : 0;
+            their_count += they_grow ? grow(theirs, their_span, open, mine) : 0;
+        } else {
+            their_count += they_grow ? grow(theirs, their_span, open, mine) : 0;
+            my_count += i_grow ? grow(mine, my_span, open, theirs) : 0;
+        }
+    }
+    return my_count - their_count;
+}
+
+// The cells beside (x, y) that a snake heading in direction could step into next.
+int next_cells(const Board& board, int x, int y, int direction, Candidate* out) {
+    int count = 0;
+    for (int h = 0; h < HEADING_COUNT; ++h) {
+        if (h == HEADINGS[direction].opposite) {
+            continue;
+        }
+        const int nx = x + HEADINGS[h].dx;
+        const int ny = y + HEADINGS[h].dy;
+        if (holds(board.open, nx, ny)) {
+            out[count++] = {h, nx, ny, 0, 0};
+        }
+    }
+    return count;
+}
+
+// Scores each candidate by the territory it keeps against the other snake's best reply.
+void score_territory(const Board& board, const StrengthRule& rule, Candidate* candidates,
+                     int count) {
+    const snake_type& other = player[board.other];
+    Candidate replies[HEADING_COUNT];
+    const int reply_count = next_cells(board, other.x, other.y, other.direction, replies);
+    for (int k = 0; k < count; ++k) {
+        if (reply_count == 0) {
+            candidates[k].score = territory(board, candidates[k].x, candidates[k].y, other.x,
+                                            other.y, rule.territory_frames);
+            continue;
+        }
+        int worst = FAR;
+        for (int r = 0; r < reply_count; ++r) {
+            if (replies[r].x == candidates[k].x && replies[r].y == candidates[k].y) {
+                continue;
+            }
+            worst = std::min(worst, territory(board, candidates[k].x, candidates[k].y,
+                                              replies[r].x, replies[r].y, rule.territory_frames));
+        }
+        candidates[k].score = worst == FAR ? 0 : worst;
+    }
+}
+
+}  // namespace
+
+bool computer_strength_from_name(const char* name, ComputerStrength* strength) {
+    for (int s = 0; s < COMPUTER_STRENGTH_COUNT; ++s) {
+        if (std::strcmp(name, COMPUTER_STRENGTH_NAMES[s]) == 0) {
+            *strength = static_cast<ComputerStrength>(s);
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* computer_strength_name(ComputerStrength strength) {
+    return COMPUTER_STRENGTH_NAMES[static_cast<int>(strength)];
+}
+
+int computer_heading(int i, ComputerStrength strength) {
+    const StrengthRule& rule = STRENGTH_RULES[static_cast<int>(strength)];
+    const snake_type& snake = player[i];
+    Board board;
+    read_board(board, i);
+    Candidate candidates[HEADING_COUNT];
+    int count = next_cells(board, snake.x, snake.y, snake.direction, candidates);
+    if (count == 0) {
+        return COMPUTER_NO_HEADING;
+    }
+    // Only the moves into the largest region stay: counted as the cells are now, and among
+    // regions smaller than the cap, with the cells that the bodies leave in time. A snake as
+    // long as a pocket cannot wander through it and meet its own tail at the way out, so the
+    // cells free now come first.
+    int best_region = 0;
+    for (int k = 0; k < count; ++k) {
+        candidates[k].region =
+            region_size(board, candidates[k].x, candidates[k].y, rule.region_cap, false);
+        best_region = std::max(best_region, candidates[k].region);
+    }
+    int kept = 0;
+    for (int k = 0; k < count; ++k) {
+        if (candidates[k].region == best_region) {
+            candidates[kept++] = candidates[k];
+        }
+    }
+    count = kept;
+    if (rule.timed_bodies && best_region < rule.region_cap && count > 1) {
+        best_region = 0;
+        for (int k = 0; k < count; ++k) {
+            candidates[k].region =
+                region_size(board, candidates[k].x, candidates[k].y, rule.region_cap, true);
+            best_region = std::max(best_region, candidates[k].region);
+        }
+        kept = 0;
+        for (int k = 0; k < count; ++k) {
+            if (candidates[k].region == best_region) {
+                candidates[kept++] = candidates[k];
+            }
+        }
+        count = kept;
+    }
+    const int pill_choice = nearest_pill_candidate(board, rule, candidates, count);
+    if (pill_choice >= 0) {
+        return candidates[pill_choice].heading;
+    }
+    if (rule.territory_frames > 0 && count > 1) {
+        score_territory(board, rule, candidates, count);
+        int best = 0;
+        for (int k = 1; k < count; ++k) {
+            if (candidates[k].score > candidates[best].score) {
+                best = k;
+            }
+        }
+        // Straight on wins a tie.
+        for (int k = 0; k < count; ++k) {
+            if (candidates[k].heading == snake.direction &&
+                candidates[k].score == candidates[best].score) {
+                best = k;
+            }
+        }
+        return candidates[best].heading;
+    }
+    for (int k = 0; k < count; ++k) {
+        if (candidates[k].heading == snake.direction) {
+            return snake.direction;
+        }
+    }
+    return candidates[0].heading;
+}
+
+int computer_key(int i, ComputerStrength strength) {
+    const snake_type& snake = player[i];
+    if (snake.move_timer < snake.move_delay || character_available(i) != 0) {
+        return KEY_UNKNOWN;
+    }
+    const int heading = computer_heading(i, strength);
+    if (heading == COMPUTER_NO_HEADING || heading == snake.direction) {
+        return KEY_UNKNOWN;
+    }
+    return game_key_for_action(i, HEADING_ACTIONS[heading]);
+}
