@@ -42,7 +42,7 @@ constexpr KeyAction HEADING_ACTIONS[HEADING_COUNT] = {KeyAction::up, KeyAction::
 // round's number.
 std::uint32_t round_rand_state(std::uint64_t seed, int pairing, int level, int round) {
     std::uint64_t z = seed + 0x9E3779B97F4A7C15ULL * static_cast<std::uint64_t>(
-                                 1 + round + 1000 * (level + 10 * pairing));
+                                                         1 + round + 1000 * (level + 10 * pairing));
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
     z ^= z >> 31;
@@ -121,17 +121,6 @@ int bot_key(int bot, int i, std::vector<float>& times) {
     return key;
 }
 
-void dump_map() {
-    for (int y = 4; y < 60; ++y) {
-                    for (int x = 0; x < 80; ++x) {
-                        const int t = get_tile_type(x, y);
-                        const char c = t == TILE_TYPE_WALL ? '#' : is_player_tile(0, t) ? 'a' : is_player_tile(1, t) ? 'b' : t == TILE_TYPE_EMPTY ? '.' : '*';
-                        std::fputc((x == player[0].x && y == player[0].y) ? 'A' : (x == player[1].x && y == player[1].y) ? 'B' : c, stderr);
-                    }
-                    std::fputc('\n', stderr);
-                }
-}
-
 // Plays one round; returns the winning player (0, 1) or -1 for a draw, and its length.
 int play_round(const int bots[2], int level, std::uint32_t rand_state, int& frames,
                std::vector<float>* times[2]) {
@@ -147,19 +136,8 @@ int play_round(const int bots[2], int level, std::uint32_t rand_state, int& fram
             }
         }
         ++frames;
-        static const char* show = std::getenv("TOURNAMENT_SHOW");
-        if (show != nullptr && frames >= std::atoi(show) && frames < std::atoi(show) + 200 && level == 8 && frames % 4 == 0) {
-            std::fprintf(stderr, "frame %d\n", frames);
-            dump_map();
-        }
         if (play_frame_rules(2)) {
             const bool out[PLAYER_COUNT] = {player[0].energy < 0, player[1].energy < 0};
-            if (std::getenv("TOURNAMENT_DEBUG") != nullptr) {
-                dump_map();
-                for (int i = 0; i < 2; ++i) {
-                    std::fprintf(stderr, "level %d frame %d p%d %s len %d/%d energy %d ds %d at %d,%d dir %d blocked %d\n", level, frames, i, BOT_NAMES[bots[i]], player[i].length, player[i].target_length, player[i].energy, player[i].double_strength, player[i].x, player[i].y, player[i].direction, player[i].blocked_by);
-                }
-            }
             return round_winner(2, out, false);
         }
     }
@@ -175,8 +153,8 @@ JobResult run_job(const Pairing& pairing, int pairing_index, int level, int roun
         std::vector<float>* times[2] = {&result.decision_ns[swapped ? 1 : 0],
                                         &result.decision_ns[swapped ? 0 : 1]};
         int frames = 0;
-        const int winner = play_round(bots, level, round_rand_state(seed, pairing_index, level, round),
-                                      frames, times);
+        const int winner = play_round(
+            bots, level, round_rand_state(seed, pairing_index, level, round), frames, times);
         result.round_frames.push_back(frames);
         if (winner < 0) {
             ++result.draws;
@@ -279,13 +257,14 @@ int bot_by_name(const std::string& name) {
 }
 
 void usage(FILE* out) {
-    std::fprintf(out,
-                 "usage: computer_tournament [--pair A,B]... [--levels FIRST-LAST] [--rounds N]\n"
-                 "                           [--jobs N] [--seed N]\n"
-                 "A and B are easy, normal, hard or baseline; without --pair, every two of them.\n"
-                 "Each pairing plays N rounds (default %d) on each level, its sides swapped every\n"
-                 "other round; --jobs runs that many pairing-and-level jobs at once (default %d).\n",
-                 DEFAULT_ROUNDS, DEFAULT_JOBS);
+    std::fprintf(
+        out,
+        "usage: computer_tournament [--pair A,B]... [--levels FIRST-LAST] [--rounds N]\n"
+        "                           [--jobs N] [--seed N]\n"
+        "A and B are easy, normal, hard or baseline; without --pair, every two of them.\n"
+        "Each pairing plays N rounds (default %d) on each level, its sides swapped every\n"
+        "other round; --jobs runs that many pairing-and-level jobs at once (default %d).\n",
+        DEFAULT_ROUNDS, DEFAULT_JOBS);
 }
 
 bool parse_options(int argc, char** argv, Options& options) {
@@ -307,8 +286,10 @@ bool parse_options(int argc, char** argv, Options& options) {
             const int a = comma == std::string::npos ? -1 : bot_by_name(v.substr(0, comma));
             const int b = comma == std::string::npos ? -1 : bot_by_name(v.substr(comma + 1));
             if (a < 0 || b < 0) {
-                std::fprintf(stderr, "computer_tournament: --pair %s: not two of easy, normal, "
-                                     "hard, baseline\n", value);
+                std::fprintf(stderr,
+                             "computer_tournament: --pair %s: not two of easy, normal, "
+                             "hard, baseline\n",
+                             value);
                 return false;
             }
             options.pairings.push_back({a, b});
@@ -345,7 +326,8 @@ bool parse_options(int argc, char** argv, Options& options) {
     if (options.pairings.empty()) {
         for (int a = 0; a < BOT_COUNT; ++a) {
             for (int b = a + 1; b < BOT_COUNT; ++b) {
-                options.pairings.push_back({b, a});
+                // The stronger first, the baseline last.
+                options.pairings.push_back(b == BASELINE ? Pairing{a, b} : Pairing{b, a});
             }
         }
     }
@@ -398,7 +380,8 @@ bool run_jobs(const Options& options, std::vector<Job>& jobs) {
         int status = 0;
         waitpid(job.pid, &status, 0);
         if (!read || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            std::fprintf(stderr, "computer_tournament: the job of %s against %s on level %d failed\n",
+            std::fprintf(stderr,
+                         "computer_tournament: the job of %s against %s on level %d failed\n",
                          BOT_NAMES[options.pairings[job.pairing].a],
                          BOT_NAMES[options.pairings[job.pairing].b], job.level);
             return false;
@@ -422,7 +405,8 @@ int main(int argc, char** argv) {
     if (!parse_options(argc, argv, options)) {
         return 2;
     }
-    std::printf("seed %#" PRIx64 ", %d rounds a pairing and level, levels %d-%d, rounds capped at "
+    std::printf("seed %#" PRIx64
+                ", %d rounds a pairing and level, levels %d-%d, rounds capped at "
                 "%d frames\n\n",
                 options.seed, options.rounds, options.first_level, options.last_level,
                 ROUND_FRAMES_CAP);
@@ -436,8 +420,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<float> times[COMPUTER_STRENGTH_COUNT];
-    std::printf("| A against B | level | A wins | B wins | draws | A's share of decided | median "
-                "round (s) |\n| --- | --- | --- | --- | --- | --- | --- |\n");
+    std::printf(
+        "| A against B | level | A wins | B wins | draws | A's share of decided | median "
+        "round (s) |\n| --- | --- | --- | --- | --- | --- | --- |\n");
     for (std::size_t p = 0; p < options.pairings.size(); ++p) {
         const Pairing& pairing = options.pairings[p];
         int a = 0;
@@ -472,8 +457,9 @@ int main(int argc, char** argv) {
                     a + b == 0 ? 0.0 : 100.0 * a / (a + b),
                     percentile(lengths, 0.5) / double(FRAMES_PER_SECOND));
     }
-    std::printf("\n| strength | decisions | median (µs) | 99th percentile (µs) | max (µs) |\n"
-                "| --- | --- | --- | --- | --- |\n");
+    std::printf(
+        "\n| strength | decisions | median (µs) | 99th percentile (µs) | max (µs) |\n"
+        "| --- | --- | --- | --- | --- |\n");
     for (int s = 0; s < COMPUTER_STRENGTH_COUNT; ++s) {
         if (!times[s].empty()) {
             print_times(BOT_NAMES[s], times[s]);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 
 #include "rules/key_bindings.h"
@@ -35,14 +36,6 @@ void put(Cells& cells, int x, int y) {
 
 void clear(Cells& cells) {
     std::memset(cells.col, 0, sizeof cells.col);
-}
-
-int count(const Cells& cells) {
-    int n = 0;
-    for (int x = FIELD_LEFT; x <= FIELD_RIGHT; ++x) {
-        n += std::popcount(cells.col[x]);
-    }
-    return n;
 }
 
 // The columns that a growing set may have reached: the ones beside them are the next to look at.
@@ -77,22 +70,30 @@ constexpr KeyAction HEADING_ACTIONS[HEADING_COUNT] = {KeyAction::up, KeyAction::
 
 // What a strength looks at.
 struct StrengthRule {
-    // How many cells a region is counted up to: a region this large is as good as any.
+    // How many cells a region is counted up to, and how many more for each cell of the snake's
+    // target length: a region this large is as good as any.
     int region_cap;
-    // Whether a region counts the cells that the snakes' tails leave as they move on.
+    int region_cap_per_length;
+    // Whether a region smaller than the cap also counts the cells that the snakes' tails leave
+    // as they move on.
     bool timed_bodies;
     // Below this energy, the snake goes for H pills (and I pills, unless its double strength
     // lasts); 0 for never.
-    int pill_energy;
-    // Whether it weighs the cells it reaches before the other snake, over this many frames; 0
-    // for not at all.
+    int low_energy;
+    // Up to which target length it goes for the pills that make it longer, a longer wall to
+    // close the other in; 0 for not at all.
+    int grows_to;
+    // Over how many frames it weighs the cells it reaches before the other snake; 0 for not at
+    // all.
     int territory_frames;
+    // Within this many cells of the other snake's head, it weighs each of the other's replies.
+    int reply_distance;
 };
 
 constexpr StrengthRule STRENGTH_RULES[COMPUTER_STRENGTH_COUNT] = {
-    {12, false, 0, 0},
-    {400, true, MAX_ENERGY - 120, 0},
-    {400, true, MAX_ENERGY - 120, 96},
+    {100, 0, false, 0, 0, 0, 0},
+    {200, 3, true, MAX_ENERGY - 120, 0, 0, 0},
+    {200, 3, true, MAX_ENERGY - 120, 100, 64, 16},
 };
 
 constexpr int FAR = 1 << 20;  // a distance no search reaches
@@ -140,7 +141,8 @@ void note_leaving_cells(Board& board, const snake_type& snake, int per_step) {
     for (int j = 0; j < snake.length; ++j) {
         const body_cell& cell = snake.body[slot_before_head(snake, snake.length - j)];
         const int own_steps = growing + j + 1;
-        const int steps = (own_steps * std::max<int>(snake.move_delay, 1) + per_step - 1) / per_step;
+        const int steps =
+            (own_steps * std::max<int>(snake.move_delay, 1) + per_step - 1) / per_step;
         board.leaving[board.leaving_count++] = {cell.x, cell.y, steps};
     }
 }
@@ -166,8 +168,9 @@ void read_board(Board& board, int me) {
     const int per_step = std::max<int>(player[me].move_delay, 1);
     note_leaving_cells(board, player[me], per_step);
     note_leaving_cells(board, player[1 - me], per_step);
-    std::sort(board.leaving, board.leaving + board.leaving_count,
-              [](const LeavingCell& a, const LeavingCell& b) { return a.after_steps < b.after_steps; });
+    std::sort(
+        board.leaving, board.leaving + board.leaving_count,
+        [](const LeavingCell& a, const LeavingCell& b) { return a.after_steps < b.after_steps; });
 }
 
 // How many cells a snake whose head enters (x, y) can still reach, counted up to cap; with
@@ -212,8 +215,8 @@ struct Candidate {
 
 // The steps from each candidate's cell to the cell (x, y) over open cells, FAR for those not
 // reached before the nearest one is, or not within limit steps.
-void distances_to(const Board& board, int x, int y, Candidate* candidates, int count,
-                  int* distance, int limit) {
+void distances_to(const Board& board, int x, int y, Candidate* candidates, int count, int* distance,
+                  int limit) {
     Cells reach;
     clear(reach);
     Cells none;
@@ -241,22 +244,29 @@ void distances_to(const Board& board, int x, int y, Candidate* candidates, int c
     }
 }
 
-// The index of the candidate nearest to a pill worth going for, or -1 for none: an H pill when
-// energy is low, an I pill when it is low and no double strength lasts, one the snake reaches
-// before the pill runs out.
+bool is_longer_pill(int type) {
+    return type == PILL_LONGER || type >= PILL_TYPE_COUNT - 2;
+}
+
+// Whether a strength goes for a pill of type: an H pill when energy is low, an I pill when it is
+// low and no double strength lasts, a longer pill for a strength that grows.
+bool wants_pill(const StrengthRule& rule, const snake_type& snake, int type) {
+    const bool low = snake.energy < rule.low_energy;
+    return (low && type == PILL_HEALTH) ||
+           (low && type == PILL_DOUBLE_STRENGTH && snake.double_strength <= 0) ||
+           (is_longer_pill(type) && snake.target_length < rule.grows_to);
+}
+
+// The index of the candidate nearest to a pill the strength goes for and reaches before the
+// pill runs out, or -1 for none.
 int nearest_pill_candidate(const Board& board, const StrengthRule& rule, Candidate* candidates,
                            int count) {
     const snake_type& snake = player[board.me];
-    if (rule.pill_energy == 0 || snake.energy >= rule.pill_energy) {
-        return -1;
-    }
     int best = -1;
     int best_distance = FAR;
     for (int p = 0; p < pill_num; ++p) {
         const pill_type& pill_here = pill[p];
-        const bool wanted = pill_here.type == PILL_HEALTH ||
-                            (pill_here.type == PILL_DOUBLE_STRENGTH && snake.double_strength <= 0);
-        if (!wanted) {
+        if (!wants_pill(rule, snake, pill_here.type)) {
             continue;
         }
         const int reachable_steps = pill_here.life / std::max<int>(snake.move_delay, 1);
@@ -331,12 +341,16 @@ int next_cells(const Board& board, int x, int y, int direction, Candidate* out) 
     return count;
 }
 
-// Scores each candidate by the territory it keeps against the other snake's best reply.
+// Scores each candidate by the territory it keeps: against each reply of the other snake and
+// the worst of them counted when the heads are near, against the other's head when they are not.
 void score_territory(const Board& board, const StrengthRule& rule, Candidate* candidates,
                      int count) {
+    const snake_type& me = player[board.me];
     const snake_type& other = player[board.other];
     Candidate replies[HEADING_COUNT];
-    const int reply_count = next_cells(board, other.x, other.y, other.direction, replies);
+    const bool near = std::abs(me.x - other.x) + std::abs(me.y - other.y) <= rule.reply_distance;
+    const int reply_count =
+        near ? next_cells(board, other.x, other.y, other.direction, replies) : 0;
     for (int k = 0; k < count; ++k) {
         if (reply_count == 0) {
             candidates[k].score = territory(board, candidates[k].x, candidates[k].y, other.x,
@@ -348,11 +362,25 @@ void score_territory(const Board& board, const StrengthRule& rule, Candidate* ca
             if (replies[r].x == candidates[k].x && replies[r].y == candidates[k].y) {
                 continue;
             }
-            worst = std::min(worst, territory(board, candidates[k].x, candidates[k].y,
-                                              replies[r].x, replies[r].y, rule.territory_frames));
+            worst = std::min(worst, territory(board, candidates[k].x, candidates[k].y, replies[r].x,
+                                              replies[r].y, rule.territory_frames));
         }
         candidates[k].score = worst == FAR ? 0 : worst;
     }
+}
+
+// How far around a cell open_cells_around looks, and what going straight on counts beside it.
+constexpr int AROUND = 3;
+constexpr int STRAIGHT_ON_BONUS = 2;
+
+// The open cells in the square of AROUND cells each way around (x, y).
+int open_cells_around(const Board& board, int x, int y) {
+    const Column rows = ((row_bit(2 * AROUND + 1) - 1) << (y - AROUND)) & ~(row_bit(FIELD_TOP) - 1);
+    int open = 0;
+    for (int c = std::max(x - AROUND, FIELD_LEFT); c <= std::min(x + AROUND, FIELD_RIGHT); ++c) {
+        open += std::popcount(board.open.col[c] & rows);
+    }
+    return open;
 }
 
 }  // namespace
@@ -385,10 +413,10 @@ int computer_heading(int i, ComputerStrength strength) {
     // regions smaller than the cap, with the cells that the bodies leave in time. A snake as
     // long as a pocket cannot wander through it and meet its own tail at the way out, so the
     // cells free now come first.
+    const int cap = rule.region_cap + rule.region_cap_per_length * snake.target_length;
     int best_region = 0;
     for (int k = 0; k < count; ++k) {
-        candidates[k].region =
-            region_size(board, candidates[k].x, candidates[k].y, rule.region_cap, false);
+        candidates[k].region = region_size(board, candidates[k].x, candidates[k].y, cap, false);
         best_region = std::max(best_region, candidates[k].region);
     }
     int kept = 0;
@@ -398,11 +426,10 @@ int computer_heading(int i, ComputerStrength strength) {
         }
     }
     count = kept;
-    if (rule.timed_bodies && best_region < rule.region_cap && count > 1) {
+    if (rule.timed_bodies && best_region < cap && count > 1) {
         best_region = 0;
         for (int k = 0; k < count; ++k) {
-            candidates[k].region =
-                region_size(board, candidates[k].x, candidates[k].y, rule.region_cap, true);
+            candidates[k].region = region_size(board, candidates[k].x, candidates[k].y, cap, true);
             best_region = std::max(best_region, candidates[k].region);
         }
         kept = 0;
@@ -413,33 +440,48 @@ int computer_heading(int i, ComputerStrength strength) {
         }
         count = kept;
     }
-    const int pill_choice = nearest_pill_candidate(board, rule, candidates, count);
-    if (pill_choice >= 0) {
-        return candidates[pill_choice].heading;
+    if (count == 1) {
+        return candidates[0].heading;
     }
-    if (rule.territory_frames > 0 && count > 1) {
+    // Near the other snake, a strength that weighs territory fights for it first; elsewhere the
+    // pills it wants come first.
+    const snake_type& other = player[1 - i];
+    const bool near =
+        rule.territory_frames > 0 &&
+        std::abs(snake.x - other.x) + std::abs(snake.y - other.y) <= rule.reply_distance;
+    if (!near) {
+        const int pill_choice = nearest_pill_candidate(board, rule, candidates, count);
+        if (pill_choice >= 0) {
+            return candidates[pill_choice].heading;
+        }
+    }
+    int best = -1;
+    if (rule.territory_frames > 0) {
         score_territory(board, rule, candidates, count);
-        int best = 0;
+        best = 0;
         for (int k = 1; k < count; ++k) {
             if (candidates[k].score > candidates[best].score) {
                 best = k;
             }
         }
-        // Straight on wins a tie.
-        for (int k = 0; k < count; ++k) {
-            if (candidates[k].heading == snake.direction &&
-                candidates[k].score == candidates[best].score) {
-                best = k;
-            }
-        }
-        return candidates[best].heading;
     }
+    // Of the moves scored best, the one with the most open cells around it, so that the snake
+    // stays away from walls and coils rather than spiralling in along them; straight on counts a
+    // little more, so that it does not weave.
+    int chosen = 0;
+    int chosen_open = -1;
     for (int k = 0; k < count; ++k) {
-        if (candidates[k].heading == snake.direction) {
-            return snake.direction;
+        if (best >= 0 && candidates[k].score != candidates[best].score) {
+            continue;
+        }
+        const int open = open_cells_around(board, candidates[k].x, candidates[k].y) +
+                         (candidates[k].heading == snake.direction ? STRAIGHT_ON_BONUS : 0);
+        if (open > chosen_open) {
+            chosen = k;
+            chosen_open = open;
         }
     }
-    return candidates[0].heading;
+    return candidates[chosen].heading;
 }
 
 int computer_key(int i, ComputerStrength strength) {
