@@ -74,8 +74,8 @@ struct StrengthRule {
     // target length: a region this large is as good as any.
     int region_cap;
     int region_cap_per_length;
-    // Whether a region smaller than the cap also counts the cells that the snakes' tails leave
-    // as they move on.
+    // Whether, shut in a region smaller than the cap, it looks for the way out that the cells
+    // its own tail leaves open.
     bool timed_bodies;
     // Below this energy, the snake goes for H pills (and I pills, unless its double strength
     // lasts); 0 for never.
@@ -83,25 +83,32 @@ struct StrengthRule {
     // Up to which target length it goes for the pills that make it longer, a longer wall to
     // close the other in; 0 for not at all.
     int grows_to;
-    // Over how many frames it weighs the cells it reaches before the other snake; 0 for not at
-    // all.
+    // Over how many frames it weighs the cells it reaches before the other snake (0 for not at
+    // all), and within how many cells of the other snake's head.
     int territory_frames;
+    int territory_distance;
     // Within this many cells of the other snake's head, it weighs each of the other's replies.
     int reply_distance;
 };
 
+// Tuned in the tournament (bench/computer_tournament.cpp): easy looks at what is just ahead
+// and at a close other snake's head; normal also finds its way out of a pocket by its tail, goes
+// for H and I pills when its energy is low and for longer pills up to a middling length, and
+// fights for territory when the other snake is near; hard grows longer still, fights for
+// territory everywhere and, near the other snake, against each of its replies.
 constexpr StrengthRule STRENGTH_RULES[COMPUTER_STRENGTH_COUNT] = {
-    {100, 0, false, 0, 0, 0, 0},
-    {200, 3, true, MAX_ENERGY - 120, 0, 0, 0},
-    {200, 3, true, MAX_ENERGY - 120, 100, 64, 16},
+    {60, 2, false, 0, 0, 24, 10, 0},
+    {200, 3, true, MAX_ENERGY - 120, 30, 48, 20, 0},
+    {200, 3, true, MAX_ENERGY - 120, 50, 64, MAP_WIDTH + MAP_HEIGHT, 16},
 };
 
-constexpr int FAR = 1 << 20;  // a distance no search reaches
+constexpr int FAR = 1 << 10;  // a number of steps no search reaches
 
 // A cell that one of the snakes' bodies holds now and leaves after a number of its steps.
 struct LeavingCell {
     int x, y;
     int after_steps;  // in steps of the snake that decides
+    bool mine;        // the deciding snake's own body
 };
 
 // The game state as the computer sees it: the open cells, and when the cells of both bodies
@@ -133,7 +140,7 @@ bool can_move(const snake_type& snake) {
 
 // Adds the cells of snake's body, tail first, that leave as it moves: none while it is shut in.
 // Its steps are counted in steps of a snake that moves every per_step frames.
-void note_leaving_cells(Board& board, const snake_type& snake, int per_step) {
+void note_leaving_cells(Board& board, const snake_type& snake, int per_step, bool mine) {
     if (snake.length <= 0 || !can_move(snake)) {
         return;
     }
@@ -143,7 +150,7 @@ void note_leaving_cells(Board& board, const snake_type& snake, int per_step) {
         const int own_steps = growing + j + 1;
         const int steps =
             (own_steps * std::max<int>(snake.move_delay, 1) + per_step - 1) / per_step;
-        board.leaving[board.leaving_count++] = {cell.x, cell.y, steps};
+        board.leaving[board.leaving_count++] = {cell.x, cell.y, steps, mine};
     }
 }
 
@@ -166,17 +173,16 @@ void read_board(Board& board, int me) {
     board.other = 1 - me;
     board.leaving_count = 0;
     const int per_step = std::max<int>(player[me].move_delay, 1);
-    note_leaving_cells(board, player[me], per_step);
-    note_leaving_cells(board, player[1 - me], per_step);
+    note_leaving_cells(board, player[me], per_step, true);
+    note_leaving_cells(board, player[1 - me], per_step, false);
     std::sort(
         board.leaving, board.leaving + board.leaving_count,
         [](const LeavingCell& a, const LeavingCell& b) { return a.after_steps < b.after_steps; });
 }
 
-// How many cells a snake whose head enters (x, y) can still reach, counted up to cap; with
-// timed, a body cell counts once the snake could be there after its body has left it.
-int region_size(const Board& board, int x, int y, int cap, bool timed) {
-    Cells open = board.open;
+// How many cells a snake whose head enters (x, y) can reach as the cells are now, counted up
+// to cap.
+int region_size(const Board& board, int x, int y, int cap) {
     Cells reach;
     clear(reach);
     Cells none;
@@ -184,26 +190,70 @@ int region_size(const Board& board, int x, int y, int cap, bool timed) {
     put(reach, x, y);
     Span span = {x, x};
     int size = 1;
-    int next_leaving = 0;
-    for (int steps = 1; size < cap; ++steps) {
-        // A cell that a body leaves after some steps is only of use to a snake that has had room
-        // for as many steps: one shut in a smaller pocket stops first, and a stopped snake's own
-        // body stays where it is.
-        const int lived = std::min(steps, size);
-        while (timed && next_leaving < board.leaving_count &&
-               board.leaving[next_leaving].after_steps <= lived) {
-            put(open, board.leaving[next_leaving].x, board.leaving[next_leaving].y);
-            ++next_leaving;
-        }
-        const int added = grow(reach, span, open, none);
-        const bool more_leave_in_time = timed && next_leaving < board.leaving_count &&
-                                        board.leaving[next_leaving].after_steps <= size;
-        if (added == 0 && !more_leave_in_time) {
+    while (size < cap) {
+        const int added = grow(reach, span, board.open, none);
+        if (added == 0) {
             break;
         }
         size += added;
     }
     return std::min(size, cap);
+}
+
+// Moves a front of cells one step: to the cells of open beside it and not yet visited, which
+// it adds to visited; returns how many there are.
+int advance(Cells& front, Cells& visited, Span& span, const Cells& open) {
+    const int from = std::max(span.lo - 1, FIELD_LEFT);
+    const int to = std::min(span.hi + 1, FIELD_RIGHT);
+    Column left = front.col[from - 1];
+    Column here = front.col[from];
+    int count = 0;
+    for (int x = from; x <= to; ++x) {
+        const Column right = front.col[x + 1];
+        const Column next = (here << 1 | here >> 1 | left | right) & open.col[x] & ~visited.col[x];
+        count += std::popcount(next);
+        visited.col[x] |= next;
+        front.col[x] = next;
+        left = here;
+        here = right;
+    }
+    span = {from, to};
+    return count;
+}
+
+// The fewest steps after which a snake whose head enters (x, y) can be beside a cell that its own
+// body has left, by a way over cells that are free when the head gets to them; FAR for none.
+// A snake that can follow its tail is never shut in for good.
+int steps_to_own_tail(const Board& board, int x, int y) {
+    Cells open = board.open;
+    Cells left_by_me;
+    clear(left_by_me);
+    Cells front;
+    clear(front);
+    put(front, x, y);
+    Cells visited = front;
+    Span span = {x, x};
+    int next_leaving = 0;
+    for (int steps = 1;; ++steps) {
+        while (next_leaving < board.leaving_count &&
+               board.leaving[next_leaving].after_steps < steps) {
+            const LeavingCell& cell = board.leaving[next_leaving];
+            put(open, cell.x, cell.y);
+            if (cell.mine) {
+                put(left_by_me, cell.x, cell.y);
+            }
+            ++next_leaving;
+        }
+        const int added = advance(front, visited, span, open);
+        for (int c = span.lo; c <= span.hi; ++c) {
+            if ((front.col[c] & left_by_me.col[c]) != 0) {
+                return steps;
+            }
+        }
+        if (added == 0) {
+            return FAR;
+        }
+    }
 }
 
 struct Candidate {
@@ -409,15 +459,27 @@ int computer_heading(int i, ComputerStrength strength) {
     if (count == 0) {
         return COMPUTER_NO_HEADING;
     }
-    // Only the moves into the largest region stay: counted as the cells are now, and among
-    // regions smaller than the cap, with the cells that the bodies leave in time. A snake as
-    // long as a pocket cannot wander through it and meet its own tail at the way out, so the
-    // cells free now come first.
+    // Only the moves into the largest region stay, as the cells are now. In a region smaller
+    // than the cap, a strength that times the bodies looks for the way out instead: the move
+    // after which its head soonest comes beside a cell its own body has left.
     const int cap = rule.region_cap + rule.region_cap_per_length * snake.target_length;
     int best_region = 0;
     for (int k = 0; k < count; ++k) {
-        candidates[k].region = region_size(board, candidates[k].x, candidates[k].y, cap, false);
+        candidates[k].region = region_size(board, candidates[k].x, candidates[k].y, cap);
         best_region = std::max(best_region, candidates[k].region);
+    }
+    if (best_region < cap && rule.timed_bodies) {
+        int best = 0;
+        for (int k = 0; k < count; ++k) {
+            const int escape = steps_to_own_tail(board, candidates[k].x, candidates[k].y);
+            // Sooner out first, then the larger region.
+            candidates[k].score =
+                (escape == FAR ? 0 : (FAR - escape) * MAP_CELLS) + candidates[k].region;
+            if (candidates[k].score > candidates[best].score) {
+                best = k;
+            }
+        }
+        return candidates[best].heading;
     }
     int kept = 0;
     for (int k = 0; k < count; ++k) {
@@ -426,37 +488,22 @@ int computer_heading(int i, ComputerStrength strength) {
         }
     }
     count = kept;
-    if (rule.timed_bodies && best_region < cap && count > 1) {
-        best_region = 0;
-        for (int k = 0; k < count; ++k) {
-            candidates[k].region = region_size(board, candidates[k].x, candidates[k].y, cap, true);
-            best_region = std::max(best_region, candidates[k].region);
-        }
-        kept = 0;
-        for (int k = 0; k < count; ++k) {
-            if (candidates[k].region == best_region) {
-                candidates[kept++] = candidates[k];
-            }
-        }
-        count = kept;
-    }
     if (count == 1) {
         return candidates[0].heading;
     }
     // Near the other snake, a strength that weighs territory fights for it first; elsewhere the
     // pills it wants come first.
     const snake_type& other = player[1 - i];
-    const bool near =
-        rule.territory_frames > 0 &&
-        std::abs(snake.x - other.x) + std::abs(snake.y - other.y) <= rule.reply_distance;
-    if (!near) {
+    const int apart = std::abs(snake.x - other.x) + std::abs(snake.y - other.y);
+    const bool fights = rule.territory_frames > 0 && apart <= rule.territory_distance;
+    if (!fights || apart > rule.reply_distance) {
         const int pill_choice = nearest_pill_candidate(board, rule, candidates, count);
         if (pill_choice >= 0) {
             return candidates[pill_choice].heading;
         }
     }
     int best = -1;
-    if (rule.territory_frames > 0) {
+    if (fights) {
         score_territory(board, rule, candidates, count);
         best = 0;
         for (int k = 1; k < count; ++k) {

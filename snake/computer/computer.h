@@ -4,10 +4,13 @@
 
 #include <cstdint>
 
-// How far ahead the computer looks. easy turns away from what is directly ahead of its head;
-// normal keeps to the largest region it can still reach and goes for H and I pills when its
-// energy is low; hard also weighs the cells it reaches before the other snake does (a short
-// search over both snakes' next moves) and closes the other snake in.
+// How far ahead the computer looks. Each strength keeps to the largest region of free cells it
+// can reach. easy counts it only a little way ahead, and near the other snake weighs the cells it
+// reaches first; normal counts further, finds the way out of a pocket by following its own tail,
+// goes for H and I pills when its energy is low and for longer pills (a longer body closes the
+// other snake in), and weighs the cells it reaches before the other snake does when that one is
+// near; hard grows longer still, weighs those cells everywhere, and near the other snake against
+// each of its possible replies (a short search over both snakes' next moves).
 enum class ComputerStrength : std::uint8_t { easy, normal, hard };
 inline constexpr int COMPUTER_STRENGTH_COUNT = 3;
 
