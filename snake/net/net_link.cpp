@@ -1,11 +1,13 @@
 // A UDP network play session as a plain state machine.
 #include "net/net_link.h"
 
+#include <sodium.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 
+#include "rules/key_bindings.h"
 #include "rules/keys.h"
 #include "version.h"
 
@@ -13,24 +15,11 @@ namespace {
 
 constexpr const char* PROGRAM_VERSION = SNAKE_VERSION;
 
-// The keys each side's player may send: the host plays player 1, the joiner player 2.
-constexpr int PLAYER_1_KEYS[] = {KEY_UP,      KEY_DOWN,     KEY_LEFT, KEY_RIGHT,
-                                 KEY_KP_PLUS, KEY_KP_MINUS, KEY_KP9};
-constexpr int PLAYER_2_KEYS[] = {KEY_W, KEY_S, KEY_A, KEY_D, KEY_3, KEY_2, KEY_1};
-// Keys that change the screen or the flow for both games.
-constexpr int SHARED_KEYS[] = {KEY_F1, KEY_F2, KEY_F5, KEY_F6, KEY_F10, KEY_PAUSE};
-
-bool in(const int* first, const int* last, int code) {
-    for (const int* k = first; k != last; ++k) {
-        if (*k == code) {
-            return true;
-        }
-    }
-    return false;
-}
-
+// A key that changes the screen or the flow for both games: a shared row's game key in the key
+// table, or the pause, which the program's keys serve.
 bool is_shared(int code) {
-    return in(std::begin(SHARED_KEYS), std::end(SHARED_KEYS), code);
+    const KeyBinding* row = binding_for_game_key(code);
+    return code == KEY_PAUSE || (row != nullptr && row->queue == QUEUE_OTHER);
 }
 
 [[gnu::format(printf, 3, 4)]] void end_link(NetLink& s, NetLinkEnd end, const char* format, ...) {
@@ -267,55 +256,29 @@ void complete_shared_call(NetLink& s) {
 
 std::uint64_t net_keyed_hash(std::uint64_t key_0, std::uint64_t key_1, const std::uint8_t* bytes,
                              std::size_t length) {
-    std::uint64_t v0 = key_0 ^ 0x736f6d6570736575ULL;
-    std::uint64_t v1 = key_1 ^ 0x646f72616e646f6dULL;
-    std::uint64_t v2 = key_0 ^ 0x6c7967656e657261ULL;
-    std::uint64_t v3 = key_1 ^ 0x7465646279746573ULL;
-    const auto rotl = [](std::uint64_t x, int b) { return x << b | x >> (64 - b); };
-    const auto round = [&] {
-        v0 += v1;
-        v1 = rotl(v1, 13) ^ v0;
-        v0 = rotl(v0, 32);
-        v2 += v3;
-        v3 = rotl(v3, 16) ^ v2;
-        v0 += v3;
-        v3 = rotl(v3, 21) ^ v0;
-        v2 += v1;
-        v1 = rotl(v1, 17) ^ v2;
-        v2 = rotl(v2, 32);
-    };
-    const std::size_t whole = length / 8 * 8;
-    for (std::size_t i = 0; i < whole; i += 8) {
-        std::uint64_t m = 0;
-        for (int b = 7; b >= 0; --b) {
-            m = m << 8 | bytes[i + static_cast<std::size_t>(b)];
-        }
-        v3 ^= m;
-        round();
-        round();
-        v0 ^= m;
+    static_assert(crypto_shorthash_KEYBYTES == 16 && crypto_shorthash_BYTES == 8);
+    unsigned char key[crypto_shorthash_KEYBYTES];
+    for (int b = 0; b < 8; ++b) {
+        key[b] = static_cast<unsigned char>(key_0 >> (8 * b));
+        key[8 + b] = static_cast<unsigned char>(key_1 >> (8 * b));
     }
-    std::uint64_t last = static_cast<std::uint64_t>(length) << 56;
-    for (std::size_t i = whole; i < length; ++i) {
-        last |= static_cast<std::uint64_t>(bytes[i]) << (8 * (i - whole));
+    unsigned char hash[crypto_shorthash_BYTES];
+    crypto_shorthash(hash, bytes, length, key);
+    std::uint64_t h = 0;
+    for (int b = 7; b >= 0; --b) {
+        h = h << 8 | hash[b];
     }
-    v3 ^= last;
-    round();
-    round();
-    v0 ^= last;
-    v2 ^= 0xff;
-    for (int i = 0; i < 4; ++i) {
-        round();
-    }
-    return v0 ^ v1 ^ v2 ^ v3;
+    return h;
 }
 
 bool net_link_key_allowed(NetRole side, int code) {
     if (is_shared(code)) {
         return true;
     }
-    return side == NetRole::host ? in(std::begin(PLAYER_1_KEYS), std::end(PLAYER_1_KEYS), code)
-                                 : in(std::begin(PLAYER_2_KEYS), std::end(PLAYER_2_KEYS), code);
+    // The host plays player 1, the joiner player 2: each side sends its player's game keys.
+    const KeyBinding* row = binding_for_game_key(code);
+    return row != nullptr &&
+           row->queue == (side == NetRole::host ? QUEUE_PLAYER_1 : QUEUE_PLAYER_2);
 }
 
 void net_link_host(NetLink& s, int delay, std::uint64_t key_0, std::uint64_t key_1,

@@ -197,6 +197,8 @@ int net_link_calls_ahead(const NetLink& s);
 // Leaves the session: it is over (quit), and the next outputs say bye.
 void net_link_leave(NetLink& s);
 
-// The SipHash-2-4 of length bytes under the 128-bit key (key_0, key_1).
+// The SipHash-2-4 of length bytes under the 128-bit key (key_0, key_1): libsodium's
+// crypto_shorthash, whose key is key_0's bytes then key_1's and whose hash is a word, each read
+// low byte first.
 std::uint64_t net_keyed_hash(std::uint64_t key_0, std::uint64_t key_1, const std::uint8_t* bytes,
                              std::size_t length);

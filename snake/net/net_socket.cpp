@@ -7,6 +7,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sodium.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <time.h>
@@ -235,15 +236,10 @@ long net_udp_receive(int fd, char* bytes, std::size_t capacity, NetAddress& from
 }
 
 void net_random_key(std::uint64_t (&key)[2]) {
-    key[0] = 0;
-    key[1] = 0;
-    const int fd = open("/dev/urandom", O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        const ssize_t n = read(fd, key, sizeof key);
-        close(fd);
-        if (n == static_cast<ssize_t>(sizeof key)) {
-            return;
-        }
+    // sodium_init may be called again and again; it fails only when libsodium cannot start.
+    if (sodium_init() >= 0) {
+        randombytes_buf(key, sizeof key);
+        return;
     }
     timespec t{};
     clock_gettime(CLOCK_REALTIME, &t);

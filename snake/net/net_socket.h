@@ -46,7 +46,8 @@ bool net_udp_send(int fd, const char* bytes, std::size_t length, const NetAddres
 // longer than capacity and cut), or 0 when none waits.
 long net_udp_receive(int fd, char* bytes, std::size_t capacity, NetAddress& from);
 
-// Fills key with random words from the system.
+// Fills key with random words from the kernel's generator (libsodium's randombytes_buf); from
+// the clock and the process id only should libsodium fail to start.
 void net_random_key(std::uint64_t (&key)[2]);
 
 // Writes this machine's addresses as numeric text into the first rows of out, at most count of

@@ -3,12 +3,9 @@
 #pragma once
 
 #include "rules/key_codes.h"
+#include "rules/queues.h"
 
-inline constexpr int KEY_QUEUE_COUNT = 3;
 inline constexpr int KEY_QUEUE_SLOTS = 4;  // one slot stays free, so a queue holds 3 keys
-inline constexpr int QUEUE_PLAYER_1 = 0;
-inline constexpr int QUEUE_PLAYER_2 = 1;
-inline constexpr int QUEUE_OTHER = 2;  // function keys and every unrouted key
 
 extern int key_buffer[KEY_QUEUE_COUNT][KEY_QUEUE_SLOTS];
 extern unsigned char key_buffer_head[KEY_QUEUE_COUNT];
@@ -37,7 +34,7 @@ inline constexpr int RUN_GOES_ON = -1;
 // key_down (also after a pause served within the call), and for the window close both
 // window_closed (observer first) before the program ends. Every key a source takes in goes
 // through take_key, which shows it to the observer's key_down before it is queued. A network
-// game makes no process_event calls: its calls are run by the session (netplay.h), and its
+// game makes no process_event calls: its calls are run by the session (flow/netplay.h), and its
 // source only hears of the window close.
 //
 // Installing: a source with `key_source = &its_ops;` (back to the keyboard with

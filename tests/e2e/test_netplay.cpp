@@ -391,6 +391,16 @@ TEST_F(NetworkGame, AfterASessionTheHostPlaysASecondOneRecordedBesideTheFirst) {
     ASSERT_TRUE(join.send_close_request());
     ASSERT_TRUE(join.wait_for_game_end(milliseconds{3000}).ended);
     ASSERT_TRUE(caption_shows(host, "waiting on port", SESSION_END_TIMEOUT)) << host.window_title();
+    // The waiting host says why the last session ended above its port.
+    Artwork artwork;
+    std::string error;
+    ASSERT_TRUE(load_artwork(ARTWORK_FILE, artwork, error)) << error;
+    const std::string ended = "THE GAME ENDED: THE OTHER SIDE LEFT";
+    const int ended_x = (MAP_COLUMNS - static_cast<int>(ended.size())) / 2;
+    const auto [shown, picture] = poll_screen(host, CAPTION_TIMEOUT, [&](const Picture& p) {
+        return text_at(p, artwork, ended_x, NET_LINES_ROW, ended.size()) == ended;
+    });
+    EXPECT_TRUE(shown) << text_at(picture, artwork, 0, NET_LINES_ROW, MAP_COLUMNS);
     join.stop();
     std::filesystem::rename(join_record(), dir + "/first-join.record");
     ASSERT_NO_FATAL_FAILURE(start_join());

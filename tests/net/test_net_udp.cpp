@@ -134,6 +134,34 @@ TEST_P(NetShared, ActAtTheSameCallOnBothSidesAndNoCorrectionReachesBackAcrossThe
 
 INSTANTIATE_TEST_SUITE_P(Table, NetShared, ::testing::ValuesIn(SHARED_CASES));
 
+struct KeyedHashCase {
+    const char* name;
+    std::size_t length;  // of the message 00 01 02 ...
+    std::uint64_t hash;  // SipHash-2-4's under the key 00 01 ... 0f, its eight bytes read low first
+};
+
+// SipHash-2-4's published test vectors: a host's tokens of one version stay the tokens of the
+// next, whatever computes them.
+const KeyedHashCase KEYED_HASH_CASES[] = {
+    {"empty", 0, 0x726fdb47dd0e0e31ULL},          {"one_byte", 1, 0x74f839c593dc67fdULL},
+    {"two_bytes", 2, 0x0d6c8009d9a94f5aULL},      {"three_bytes", 3, 0x85676696d7fb7e2dULL},
+    {"fifteen_bytes", 15, 0xa129ca6149be45e5ULL},
+};
+
+class NetKeyedHash : public ::testing::TestWithParam<KeyedHashCase> {};
+
+TEST_P(NetKeyedHash, IsSipHash24) {
+    std::uint8_t message[16];
+    for (std::size_t i = 0; i < sizeof message; ++i) {
+        message[i] = static_cast<std::uint8_t>(i);
+    }
+    EXPECT_EQ(
+        net_keyed_hash(0x0706050403020100ULL, 0x0f0e0d0c0b0a0908ULL, message, GetParam().length),
+        GetParam().hash);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NetKeyedHash, ::testing::ValuesIn(KEYED_HASH_CASES));
+
 TEST(NetUdp, TheHandshakeTellsEachSideTheOthersInputDelay) {
     Pair p(3, 7);
     p.run(100);
