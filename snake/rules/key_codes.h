@@ -27,6 +27,7 @@ inline constexpr int KEY_LEFT = 276;
 inline constexpr int KEY_F1 = 282;
 inline constexpr int KEY_F2 = 283;
 inline constexpr int KEY_F3 = 284;
+inline constexpr int KEY_F4 = 285;
 inline constexpr int KEY_F5 = 286;
 inline constexpr int KEY_F6 = 287;
 inline constexpr int KEY_F10 = 291;

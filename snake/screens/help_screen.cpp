@@ -2,9 +2,11 @@
 #include "screens/help_screen.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
+#include "computer/computer_keys.h"
 #include "platform/text.h"
 #include "rules/key_bindings.h"
 #include "rules/keys.h"
@@ -81,6 +83,12 @@ constexpr FixedRow PILL_ROWS[] = {
     {"?", "SURPRISE: MUCH LONGER, HALF AS LONG, FULL ENERGY,"},
     {"", "FASTEST, SLOWEST OR NOTHING"},
 };
+// The computer's games, which no key file moves either.
+constexpr FixedRow COMPUTER_ROWS[] = {
+    {"F3 / F4", "AGAINST THE COMPUTER / COMPUTER AGAINST COMPUTER"},
+};
+constexpr const char* COMPUTER_STEERS_ONLY = "IT ONLY STEERS: THE EXTRAS STAY THE PLAYERS.";
+
 constexpr const char* CLOSING_LINES[] = {
     "A STOPPED SNAKE LOSES ENERGY. WHEN ONE RUNS OUT, THE",
     "ROUND ENDS, AND IN A TWO-PLAYER GAME THE OTHER WINS IT.",
@@ -132,6 +140,29 @@ void add_shared_keys(HelpText& text) {
     }
 }
 
+// A strength's name as the tile alphabet writes it.
+void upper_name(ComputerStrength strength, char* out, std::size_t size) {
+    snprintf(out, size, "%s", computer_strength_name(strength));
+    for (char* c = out; *c != '\0'; ++c) {
+        *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    }
+}
+
+// F3 and F4, the strengths they play at, and that the computer only steers.
+void add_computer_games(HelpText& text) {
+    for (const FixedRow& row : COMPUTER_ROWS) {
+        add_line(text, row.left, row.right);
+    }
+    char names[PLAYER_COUNT][16];
+    for (int i = 0; i < PLAYER_COUNT; ++i) {
+        upper_name(computer_strengths[i], names[i], sizeof names[i]);
+    }
+    char strengths[HELP_TEXT_WIDTH + 1];
+    snprintf(strengths, sizeof strengths, "F3: %s, F4: %s : %s", names[1], names[0], names[1]);
+    add_line(text, "COMPUTER", strengths);
+    add_line(text, "", COMPUTER_STEERS_ONLY);
+}
+
 void add_standing(HelpText& text) {
     char tally[HELP_TEXT_WIDTH + 1];
     format_match_tally(match_tally, tally, sizeof tally);
@@ -149,6 +180,7 @@ void compose_help(HelpText& text) {
     add_player_keys(text);
     next_line(text);
     add_shared_keys(text);
+    add_computer_games(text);
     for (const FixedRow& row : PROGRAM_KEY_ROWS) {
         add_line(text, row.left, row.right);
     }

@@ -227,7 +227,8 @@ TEST_F(Overlays, HelpNamesEachPlayersKeysThePillsAndTheStanding) {
         EXPECT_NE(help_line(text, pill), "") << "no line for pill " << pill;
     }
     for (const char* key :
-         {"F1 / F2 ", "F5 / F6 ", "F10 ", "P, PAUSE ", "M ", "F11 ", "H, F12 ", "CTRL Q "}) {
+         {"F1 / F2 ", "F3 / F4 ", "F5 / F6 ", "F10 ", "P, PAUSE ", "M ", "F11 ", "H, F12 ",
+          "CTRL Q "}) {
         EXPECT_NE(help_line(text, key), "") << "no line for " << key;
     }
     EXPECT_EQ(help_line(text, "LEVEL"), "LEVEL 3           QUENDAR 2 : 1 BIXO");
@@ -265,9 +266,12 @@ TEST_P(NetworkHelp, StopsNothing) {
     process_event();
     EXPECT_TRUE(help_shown());
     EXPECT_FALSE(pause_asked()) << "the help asked the frame loop to hold the program";
+    HelpText text;
+    compose_help(text);
     for (int frame = 0; frame < 3; ++frame) {
         drawScreen(screen);
-        EXPECT_EQ(screen_text(HELP_TEXT_X, help_row(0, 33), 4), "KEYS") << "frame " << frame;
+        EXPECT_EQ(screen_text(HELP_TEXT_X, help_row(0, text.count), 4), "KEYS")
+            << "frame " << frame;
     }
     EXPECT_EQ(maps_now(), before);
     push_key_down(KEY_UP);
