@@ -132,6 +132,7 @@ void print_title_lines() {
 }
 
 void reset_program_wiring() {
+    remove_computer_keys();
     draw_over_map = draw_overlays;
     key_source = &live_keys;
     key_observer = nullptr;
@@ -292,7 +293,6 @@ void play_chosen_games(const GameChoice& choice) {
         clear_snakes(players);
     }
     remove_computer_keys();
-    caption_facts.kind = MatchKind::two_players;
 }
 
 void play_games(int players) {

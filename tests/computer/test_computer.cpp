@@ -8,6 +8,7 @@
 
 #include "case_names.h"
 #include "computer/computer.h"
+#include "computer/computer_keys.h"
 #include "rules/key_bindings.h"
 #include "rules/keys.h"
 #include "rules/level.h"
@@ -259,6 +260,73 @@ INSTANTIATE_TEST_SUITE_P(Computer, HeadingKeys,
                          ::testing::Values(KeyCase{"Player1", P1, KEY_UP},
                                            KeyCase{"Player2", P2, KEY_W}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A source behind the computer, and an observer of every key taken in.
+int base_calls = 0;
+std::vector<int> keys_taken;
+constexpr key_ops BASE_SOURCE = {[](unsigned long) {
+                                     ++base_calls;
+                                     return RUN_GOES_ON;
+                                 },
+                                 take_key, nullptr, true};
+constexpr key_ops KEY_WATCHER = {nullptr, [](unsigned long, int k) { keys_taken.push_back(k); },
+                                 nullptr, false};
+
+struct SourceCase {
+    const char* name;
+    ComputerSides sides;
+    std::vector<int> pressed;  // key-downs in the call
+    std::vector<int> taken;    // every key taken in, the computer's first
+};
+
+class ComputerSource : public ::testing::TestWithParam<SourceCase> {
+  protected:
+    void SetUp() override {
+        base_calls = 0;
+        keys_taken.clear();
+        key_source = &BASE_SOURCE;
+        key_observer = &KEY_WATCHER;
+    }
+    void TearDown() override {
+        remove_computer_keys();
+        key_source = &live_keys;
+        key_observer = nullptr;
+    }
+};
+
+// In front of another source, the computer takes in its heading keys at the call's start, after
+// that source's own start; a key of a snake it steers does nothing, every other key goes on.
+TEST_P(ComputerSource, TakesItsHeadingKeysAndDropsItsSnakesOthers) {
+    const SourceCase& c = GetParam();
+    // Both snakes face a wall with the only free cell above: each computer turns up.
+    lay_position({"#######", "#.....#", "#aaaA##", "#######", "#.....#", "#bbbB##", "#######"},
+                 HEADING_RIGHT, START_ENERGY, HEADING_RIGHT);
+    install_computer_keys(c.sides);
+    ASSERT_TRUE(computer_keys_installed());
+    key_source->call_started(1);
+    for (const int k : c.pressed) {
+        key_source->key_down(1, k);
+    }
+    EXPECT_EQ(base_calls, 1);
+    EXPECT_EQ(keys_taken, c.taken);
+    remove_computer_keys();
+    EXPECT_EQ(key_source, &BASE_SOURCE);
+    EXPECT_FALSE(computer_keys_installed());
+}
+
+constexpr ComputerStrength NORMAL = ComputerStrength::normal;
+
+INSTANTIATE_TEST_SUITE_P(
+    Computer, ComputerSource,
+    ::testing::Values(SourceCase{"AgainstQuendar",
+                                 {{false, true}, {NORMAL, NORMAL}},
+                                 {KEY_W, KEY_UP, KEY_2, KEY_KP9, KEY_F10},
+                                 {KEY_W, KEY_UP, KEY_KP9, KEY_F10}},
+                      SourceCase{"BothSides",
+                                 {{true, true}, {NORMAL, ComputerStrength::hard}},
+                                 {KEY_DOWN, KEY_S, KEY_KP_PLUS, KEY_3, KEY_F5, KEY_F1},
+                                 {KEY_UP, KEY_W, KEY_F5, KEY_F1}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ComputerKeys, NothingPressedToGoStraightOn) {
     lay_position(ROOM_WITH_H_PILL, HEADING_UP, MAX_ENERGY);

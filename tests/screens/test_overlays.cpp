@@ -226,9 +226,8 @@ TEST_F(Overlays, HelpNamesEachPlayersKeysThePillsAndTheStanding) {
     for (const char* pill : {"L ", "S ", "F ", "I ", "H ", "? "}) {
         EXPECT_NE(help_line(text, pill), "") << "no line for pill " << pill;
     }
-    for (const char* key :
-         {"F1 / F2 ", "F3 / F4 ", "F5 / F6 ", "F10 ", "P, PAUSE ", "M ", "F11 ", "H, F12 ",
-          "CTRL Q "}) {
+    for (const char* key : {"F1 / F2 ", "F3 / F4 ", "F5 / F6 ", "F10 ", "P, PAUSE ", "M ", "F11 ",
+                            "H, F12 ", "CTRL Q "}) {
         EXPECT_NE(help_line(text, key), "") << "no line for " << key;
     }
     EXPECT_EQ(help_line(text, "LEVEL"), "LEVEL 3           QUENDAR 2 : 1 BIXO");
