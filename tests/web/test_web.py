@@ -23,7 +23,7 @@ SITE, SNAKE, REPLAY_DIGESTS, GOLDEN = (None, None, None, None)
 SCREEN_WIDTH, SCREEN_HEIGHT = 640, 480
 REPLAY_TIMEOUT_S = 120
 # The native captions of the title screen and of the first games.
-TITLE = "Snake - H for help"
+TITLE = "Snake - F3 against the computer (normal), F4 to watch - H for help"
 ONE_PLAYER = "Snake - level 0, one player"
 TWO_PLAYERS = "Snake - level 0, two players - QUENDAR 0 : 0 BIXO"
 PAGE_REPLAY_PATH = "/replay.record"
