@@ -13,15 +13,15 @@ const snakePage = (() => {
 
     // Browser key numbers (KeyboardEvent.keyCode, which follows the keyboard's layout as the
     // game's letters do) of every key the game or the program uses. The page cancels the
-    // browser's own action for each, so that a key of the game does nothing else (F1 help, F5
-    // reload, F6 and F10 focus, F11 fullscreen, F12 developer tools). With a layout's key file
+    // browser's own action for each, so that a key of the game does nothing else (F1 help, F3
+    // find, F4 and F6 and F10 focus, F5 reload, F11 fullscreen, F12 developer tools). With a layout's key file
     // (KEY_LAYOUTS), which may bind any key, every key without Ctrl or Alt is the game's but Tab.
     const GAME_KEYS = {
         37: 'Left', 38: 'Up', 39: 'Right', 40: 'Down',
         65: 'A', 68: 'D', 83: 'S', 87: 'W',
         49: '1', 50: '2', 51: '3',
         105: 'keypad 9', 107: 'keypad +', 109: 'keypad -',
-        112: 'F1', 113: 'F2', 116: 'F5', 117: 'F6', 121: 'F10',
+        112: 'F1', 113: 'F2', 114: 'F3', 115: 'F4', 116: 'F5', 117: 'F6', 121: 'F10',
         19: 'Pause', 77: 'M', 80: 'P', 122: 'F11', 72: 'H', 123: 'F12',
     };
     const KEY_Q = 81;
