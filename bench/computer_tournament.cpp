@@ -100,6 +100,7 @@ struct Pairing {
 struct JobResult {
     int a_wins, b_wins, draws;
     std::vector<int> round_frames;
+    std::vector<int> ended_frames;      // of the rounds that ended before the cap
     std::vector<float> decision_ns[2];  // bot a's, bot b's
 };
 
@@ -156,6 +157,9 @@ JobResult run_job(const Pairing& pairing, int pairing_index, int level, int roun
         const int winner = play_round(
             bots, level, round_rand_state(seed, pairing_index, level, round), frames, times);
         result.round_frames.push_back(frames);
+        if (frames < ROUND_FRAMES_CAP) {
+            result.ended_frames.push_back(frames);
+        }
         if (winner < 0) {
             ++result.draws;
         } else if ((winner == 0) != swapped) {
@@ -213,7 +217,8 @@ bool read_vector(int fd, std::vector<T>& v) {
 bool write_result(int fd, const JobResult& r) {
     const int counts[3] = {r.a_wins, r.b_wins, r.draws};
     return write_all(fd, counts, sizeof counts) && write_vector(fd, r.round_frames) &&
-           write_vector(fd, r.decision_ns[0]) && write_vector(fd, r.decision_ns[1]);
+           write_vector(fd, r.ended_frames) && write_vector(fd, r.decision_ns[0]) &&
+           write_vector(fd, r.decision_ns[1]);
 }
 
 bool read_result(int fd, JobResult& r) {
@@ -224,8 +229,8 @@ bool read_result(int fd, JobResult& r) {
     r.a_wins = counts[0];
     r.b_wins = counts[1];
     r.draws = counts[2];
-    return read_vector(fd, r.round_frames) && read_vector(fd, r.decision_ns[0]) &&
-           read_vector(fd, r.decision_ns[1]);
+    return read_vector(fd, r.round_frames) && read_vector(fd, r.ended_frames) &&
+           read_vector(fd, r.decision_ns[0]) && read_vector(fd, r.decision_ns[1]);
 }
 
 template <typename T>
@@ -392,10 +397,25 @@ bool run_jobs(const Options& options, std::vector<Job>& jobs) {
     return true;
 }
 
-void print_times(const char* name, const std::vector<float>& ns) {
-    std::printf("| %s | %zu | %.1f | %.1f | %.1f |\n", name, ns.size(),
-                percentile(ns, 0.5) / 1000.0, percentile(ns, 0.99) / 1000.0,
-                ns.empty() ? 0.0 : *std::max_element(ns.begin(), ns.end()) / 1000.0);
+// A strength's decision times as "median / 99th percentile / max" in µs; a dash for the baseline.
+std::string decision_times(int bot, const std::vector<float>& ns) {
+    if (bot == BASELINE || ns.empty()) {
+        return "-";
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f / %.1f / %.1f", percentile(ns, 0.5) / 1000.0,
+                  percentile(ns, 0.99) / 1000.0, *std::max_element(ns.begin(), ns.end()) / 1000.0);
+    return text;
+}
+
+// The median of frames in seconds of game time, or a dash for none.
+std::string median_seconds(const std::vector<int>& frames) {
+    if (frames.empty()) {
+        return "-";
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", percentile(frames, 0.5) / double(FRAMES_PER_SECOND));
+    return text;
 }
 
 }  // namespace
@@ -421,30 +441,38 @@ int main(int argc, char** argv) {
     }
     std::vector<float> times[COMPUTER_STRENGTH_COUNT];
     std::printf(
-        "| A against B | level | A wins | B wins | draws | A's share of decided | median "
-        "round (s) |\n| --- | --- | --- | --- | --- | --- | --- |\n");
+        "| A against B | level | A wins | B wins | draws | A's share of decided | median round "
+        "(s) | median ended round (s) | A's decisions (µs: median / p99 / max) | B's decisions "
+        "|\n| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |\n");
     for (std::size_t p = 0; p < options.pairings.size(); ++p) {
         const Pairing& pairing = options.pairings[p];
         int a = 0;
         int b = 0;
         int draws = 0;
         std::vector<int> lengths;
+        std::vector<int> ended;
+        std::vector<float> pairing_times[2];
         for (const Job& job : jobs) {
             if (job.pairing != static_cast<int>(p)) {
                 continue;
             }
             const JobResult& r = job.result;
             const int decided = r.a_wins + r.b_wins;
-            std::printf("| %s against %s | %d | %d | %d | %d | %s%.0f %% | %.1f |\n",
-                        BOT_NAMES[pairing.a], BOT_NAMES[pairing.b], job.level, r.a_wins, r.b_wins,
-                        r.draws, decided == 0 ? "(none) " : "",
-                        decided == 0 ? 0.0 : 100.0 * r.a_wins / decided,
-                        percentile(r.round_frames, 0.5) / double(FRAMES_PER_SECOND));
+            std::printf(
+                "| %s against %s | %d | %d | %d | %d | %s%.0f %% | %s | %s | %s | %s |\n",
+                BOT_NAMES[pairing.a], BOT_NAMES[pairing.b], job.level, r.a_wins, r.b_wins, r.draws,
+                decided == 0 ? "(none) " : "", decided == 0 ? 0.0 : 100.0 * r.a_wins / decided,
+                median_seconds(r.round_frames).c_str(), median_seconds(r.ended_frames).c_str(),
+                decision_times(pairing.a, r.decision_ns[0]).c_str(),
+                decision_times(pairing.b, r.decision_ns[1]).c_str());
             a += r.a_wins;
             b += r.b_wins;
             draws += r.draws;
             lengths.insert(lengths.end(), r.round_frames.begin(), r.round_frames.end());
+            ended.insert(ended.end(), r.ended_frames.begin(), r.ended_frames.end());
             for (int side = 0; side < 2; ++side) {
+                pairing_times[side].insert(pairing_times[side].end(), r.decision_ns[side].begin(),
+                                           r.decision_ns[side].end());
                 const int bot = side == 0 ? pairing.a : pairing.b;
                 if (bot != BASELINE) {
                     times[bot].insert(times[bot].end(), r.decision_ns[side].begin(),
@@ -452,17 +480,24 @@ int main(int argc, char** argv) {
                 }
             }
         }
-        std::printf("| **%s against %s** | all | **%d** | **%d** | **%d** | **%.1f %%** | %.1f |\n",
-                    BOT_NAMES[pairing.a], BOT_NAMES[pairing.b], a, b, draws,
-                    a + b == 0 ? 0.0 : 100.0 * a / (a + b),
-                    percentile(lengths, 0.5) / double(FRAMES_PER_SECOND));
+        std::printf(
+            "| **%s against %s** | all | **%d** | **%d** | **%d** | **%.1f %%** | %s | %s | %s | "
+            "%s "
+            "|\n",
+            BOT_NAMES[pairing.a], BOT_NAMES[pairing.b], a, b, draws,
+            a + b == 0 ? 0.0 : 100.0 * a / (a + b), median_seconds(lengths).c_str(),
+            median_seconds(ended).c_str(), decision_times(pairing.a, pairing_times[0]).c_str(),
+            decision_times(pairing.b, pairing_times[1]).c_str());
     }
     std::printf(
         "\n| strength | decisions | median (µs) | 99th percentile (µs) | max (µs) |\n"
         "| --- | --- | --- | --- | --- |\n");
     for (int s = 0; s < COMPUTER_STRENGTH_COUNT; ++s) {
-        if (!times[s].empty()) {
-            print_times(BOT_NAMES[s], times[s]);
+        const std::vector<float>& ns = times[s];
+        if (!ns.empty()) {
+            std::printf("| %s | %zu | %.1f | %.1f | %.1f |\n", BOT_NAMES[s], ns.size(),
+                        percentile(ns, 0.5) / 1000.0, percentile(ns, 0.99) / 1000.0,
+                        *std::max_element(ns.begin(), ns.end()) / 1000.0);
         }
     }
     return 0;
