@@ -17,7 +17,7 @@ constexpr int NOTE_LIMIT = LINE_LIMIT + 32;
 
 }  // namespace
 
-void show_waiting_lines(const char* ended_why, int port, const char* const* addresses, int count,
+void show_waiting_lines(const char* ended_why, int port, const char* const* joins, int count,
                         unsigned long frames) {
     char texts[NET_SCREEN_LINES][LINE_LIMIT];
     const char* lines[NET_SCREEN_LINES];
@@ -27,7 +27,7 @@ void show_waiting_lines(const char* ended_why, int port, const char* const* addr
     }
     snprintf(texts[n++], LINE_LIMIT, "WAITING FOR A PLAYER ON PORT %d", port);
     for (int k = 0; k < count && n < NET_SCREEN_LINES; ++k) {
-        snprintf(texts[n++], LINE_LIMIT, "THIS MACHINE: %.200s", addresses[k]);
+        snprintf(texts[n++], LINE_LIMIT, "%.200s", joins[k]);
     }
     for (int k = 0; k < n; ++k) {
         lines[k] = texts[k];
@@ -39,7 +39,7 @@ void show_player_lines(int own) {
     const int queue = own == 0 ? QUEUE_PLAYER_1 : QUEUE_PLAYER_2;
     char who[LINE_LIMIT];
     snprintf(who, sizeof who, "YOU ARE PLAYER %d, %s", own + 1, PLAYER_NAMES[own]);
-    constexpr KeyAction MOVES[] = {KeyAction::up, KeyAction::down, KeyAction::left,
+    constexpr KeyAction MOVES[] = {KeyAction::up, KeyAction::left, KeyAction::down,
                                    KeyAction::right};
     char keys[LINE_LIMIT] = "KEYS:";
     for (const KeyAction action : MOVES) {

@@ -9,12 +9,14 @@
 inline constexpr int NET_ADDRESSES_SHOWN = NET_SCREEN_LINES - 1;
 
 // The waiting host's lines for frames frames: why the last session ended (ended_why; null when
-// none did), the port it waits on, and this machine's addresses (count of them, as many as fit).
-void show_waiting_lines(const char* ended_why, int port, const char* const* addresses, int count,
+// none did), the port it waits on, and what to type on another machine to join, one line for
+// each of this machine's addresses (joins, count of them, as many as fit).
+void show_waiting_lines(const char* ended_why, int port, const char* const* joins, int count,
                         unsigned long frames);
 
-// Which player this side is (0: player 1, the host's; 1: player 2, the joiner's), in its snake's
-// colour, and the keys it steers with.
+// Which player this side is (0: player 1, the host's; 1: player 2, the joiner's), after three
+// tiles of its snake's colour, and the keys it steers with for up, left, down and right, in the
+// order they lie on the keyboard (W, A, S, D).
 void show_player_lines(int own);
 
 // What the joining side's title screen says after a session: why the game ended, or why no game

@@ -48,17 +48,34 @@ std::uint64_t net_figures_wait_ends(std::uint64_t now, bool counted) {
     return waited;
 }
 
+void net_figures_pause_begins(std::uint64_t now) {
+    ++net_figures.pauses;
+    net_figures.pause_began_ms = now;
+}
+
+void net_figures_pause_ends(std::uint64_t now) {
+    if (net_figures.pause_began_ms != 0) {
+        net_figures.paused_ms += now - net_figures.pause_began_ms;
+        net_figures.pause_began_ms = 0;
+    }
+}
+
 void net_figures_report(const NetLink& link, const NetRollback& driver, std::uint64_t now) {
     const NetFigures& f = net_figures;
     const std::uint64_t ms = now - f.began_ms;
     const std::uint64_t ms_1 = ms > 0 ? ms : 1;
+    // A game slowed down shows here even when no single wait is longer than a frame.
+    const std::uint64_t paused = f.paused_ms + (f.pause_began_ms != 0 ? now - f.pause_began_ms : 0);
+    const std::uint64_t playing = ms > paused ? ms - paused : 1;
     const NetCounters& c = link.channel.counters;
     fprintf(stderr,
-            "snake: network game: delay %d calls, %lu calls, %lu frames late, %lu waits longer "
-            "than a frame, longest wait %" PRIu64
-            " ms, %lu clock waits, %.2f rollbacks a second, "
+            "snake: network game: delay %d calls, %lu calls, %.1f calls a second while "
+            "connected, %lu frames late, %lu waits longer than a frame, longest wait %" PRIu64
+            " ms, %lu pauses, %" PRIu64
+            " ms paused, %lu clock waits, %.2f rollbacks a second, "
             "longest rollback %lu calls, %" PRIu64 " B/s sent, %" PRIu64 " B/s received\n",
-            link.delay, f.calls, f.late_frames, f.long_waits, f.longest_wait_ms, f.clock_waits,
+            link.delay, f.calls, static_cast<double>(f.calls) * 1000.0 / playing, f.late_frames,
+            f.long_waits, f.longest_wait_ms, f.pauses, paused, f.clock_waits,
             static_cast<double>(driver.rollbacks) * 1000.0 / ms_1, driver.longest,
             c.bytes_sent * 1000 / ms_1, c.bytes_received * 1000 / ms_1);
     fprintf(

@@ -19,6 +19,9 @@ struct NetFigures {
     unsigned long end_waits = 0;      // frames waiting for a screen's end to be confirmed
     std::uint64_t wait_began_ms = 0;  // 0: not waiting
     unsigned long late_before = 0;    // the pacing's late frames at the start of the last frame
+    unsigned long pauses = 0;         // counted apart from the waits
+    std::uint64_t paused_ms = 0;
+    std::uint64_t pause_began_ms = 0;  // 0: not paused
 };
 extern NetFigures net_figures;
 
@@ -35,6 +38,12 @@ std::uint64_t net_figures_wait_goes_on(std::uint64_t now);
 // The frame does not wait at now: returns how long the wait that this ends lasted (0: none),
 // which counts in the figures when counted.
 std::uint64_t net_figures_wait_ends(std::uint64_t now, bool counted);
+
+// A pause of both games begins at now.
+void net_figures_pause_begins(std::uint64_t now);
+
+// The pause, if one was on, ended by now: its time counts as paused.
+void net_figures_pause_ends(std::uint64_t now);
 
 // Reports the session's figures at now on standard error, with link's and driver's.
 void net_figures_report(const NetLink& link, const NetRollback& driver, std::uint64_t now);

@@ -21,6 +21,7 @@
 #include "flow/pause.h"
 #include "flow/program_actions.h"
 #include "net/net_link.h"
+#include "net/net_pump.h"
 #include "net/net_rollback.h"
 #include "net/net_socket.h"
 #include "platform/event_pump.h"
@@ -44,8 +45,6 @@ namespace {
 
 constexpr int RECEIVE_PER_FRAME_LIMIT = 256;  // datagrams read in one step, the rest next frame
 constexpr int HANDSHAKE_SLICE_MS = 20;
-constexpr int CLOCK_WAIT_GAP_CALLS = 20;  // the side ahead waits a frame at most this often
-constexpr int CLOCK_AHEAD_CALLS = 2;      // ahead by more than this: the side ahead waits a frame
 constexpr int RECORD_NUMBER_LIMIT = 1000;
 constexpr int PATH_LIMIT = 4096;
 constexpr std::uint64_t WAIT_SHOWN_AFTER_MS = 250;
@@ -62,11 +61,11 @@ bool session_began = false;  // a session began since the last listen step repor
 char peer_name[NET_WHY_LIMIT];
 const char* record_path_base = nullptr;
 int sessions = 0;
+char unrecorded[2 * PATH_LIMIT + 32];  // why this session has no record, when it has none
 
-unsigned long run_again_from = 0;  // the first void call to run again on the next screen
-bool session_over = false;         // the session ended: the screen is over
-unsigned long paused_call = 0;     // the call whose pause has been served
-int calls_since_clock_wait = 0;
+unsigned long run_again_from = 0;    // the first void call to run again on the next screen
+bool session_over = false;           // the session ended: the screen is over
+unsigned long paused_call = 0;       // the call whose pause has been served
 unsigned long end_shown_frames = 0;  // the waiting host shows why the last session ended
 NetAddress host_address;             // the joining side's host, for a rejoin
 bool rejoining = false;              // the rejoin key was pressed: a handshake runs
@@ -82,31 +81,13 @@ int own_player_key(int k) {
 
 // Sends every datagram the session has due now.
 void send_due() {
-    NetOutgoing out;
-    const std::uint64_t now = net_now_ms();
-    while (net_link_output(link, now, out)) {
-        net_udp_send(socket_fd, out.bytes, static_cast<std::size_t>(out.length), out.to);
-    }
+    net_pump_send(link, socket_fd, net_now_ms());
 }
 
 // Takes in the datagrams waiting (at most RECEIVE_PER_FRAME_LIMIT), sending each answer the
 // session gives, then notices the session's deadlines.
 void receive_waiting() {
-    char bytes[NET_DATAGRAM_LIMIT + 1];
-    NetAddress from;
-    NetOutgoing answer;
-    for (int n = 0; n < RECEIVE_PER_FRAME_LIMIT; ++n) {
-        const long length = net_udp_receive(socket_fd, bytes, NET_DATAGRAM_LIMIT, from);
-        if (length <= 0) {
-            break;
-        }
-        if (net_link_receive(link, bytes, static_cast<std::size_t>(length), from, net_now_ms(),
-                             answer)) {
-            net_udp_send(socket_fd, answer.bytes, static_cast<std::size_t>(answer.length),
-                         answer.to);
-        }
-    }
-    net_link_tick(link, net_now_ms());
+    net_pump_receive(link, socket_fd, RECEIVE_PER_FRAME_LIMIT, net_now_ms());
 }
 
 void session_window_closed(unsigned long) {
@@ -172,10 +153,15 @@ void begin_session() {
         }
     }
     restore_start_state();
+    unrecorded[0] = '\0';
     if (record_path_base != nullptr && sessions > 1) {
         char path[PATH_LIMIT];
         if (next_record_path(path)) {
             begin_recording(path);
+        } else {
+            snprintf(unrecorded, sizeof unrecorded, "%s.%d to %s.%d are all taken",
+                     record_path_base, sessions, record_path_base, RECORD_NUMBER_LIMIT - 1);
+            fprintf(stderr, "snake: no record of this session: %s\n", unrecorded);
         }
     }
     record_confirmed_calls_only();
@@ -199,15 +185,38 @@ void begin_session() {
     show_session_caption(state);
 }
 
-// The waiting host's lines, after why the last session ended when it did (ended_why).
+// The waiting host's lines, after why the last session ended when it did (ended_why): for each
+// of this machine's addresses, what another machine types to join it. The tiles have no
+// brackets: an IPv6 address shows bare on the default port, which needs none, and otherwise
+// sends the player to standard error's list.
 void show_host_lines(const char* ended_why) {
     char found[NET_ADDRESSES_SHOWN][NET_WHY_LIMIT];
     const int count = net_local_addresses(found, NET_ADDRESSES_SHOWN);
-    const char* addresses[NET_ADDRESSES_SHOWN];
+    char texts[NET_ADDRESSES_SHOWN][NET_WHY_LIMIT];
+    const char* joins[NET_ADDRESSES_SHOWN];
     for (int k = 0; k < count; ++k) {
-        addresses[k] = found[k];
+        if (std::strchr(found[k], ':') == nullptr) {
+            net_join_command(found[k], host_port, texts[k]);
+        } else if (host_port == NET_DEFAULT_PORT) {
+            snprintf(texts[k], sizeof texts[k], "snake --join %.200s", found[k]);
+        } else {
+            snprintf(texts[k], sizeof texts[k], "%.200s: its join command is on the terminal",
+                     found[k]);
+        }
+        joins[k] = texts[k];
     }
-    show_waiting_lines(ended_why, host_port, addresses, count, NET_SCREEN_FOR_EVER);
+    show_waiting_lines(ended_why, host_port, joins, count, NET_SCREEN_FOR_EVER);
+}
+
+// Standard error lists the exact join command of each of this machine's addresses.
+void tell_join_commands() {
+    char found[NET_ADDRESSES_SHOWN][NET_WHY_LIMIT];
+    const int count = net_local_addresses(found, NET_ADDRESSES_SHOWN);
+    for (int k = 0; k < count; ++k) {
+        char command[NET_WHY_LIMIT];
+        net_join_command(found[k], host_port, command);
+        fprintf(stderr, "snake: to join from another machine: %s\n", command);
+    }
 }
 
 void wait_for_player() {
@@ -229,9 +238,16 @@ void rejoin_host() {
     show_rejoining_lines();
 }
 
-// The joining side's title screen after a session: note, why, and the rejoin key.
+// The joining side's title screen after a session: note, why, and the rejoin key, kept to be
+// shown again after a local game; the caption says why.
+RejoinNote offered_note = RejoinNote::game_ended;
+char offered_why[NET_LINK_WHY_LIMIT];
+
 void offer_rejoin(RejoinNote note, const char* why) {
-    show_rejoin_offer(note, why, peer_name);
+    offered_note = note;
+    snprintf(offered_why, sizeof offered_why, "%s", why);
+    show_rejoin_offer(note, offered_why, peer_name);
+    show_session_caption(offered_why);
     rejoin_action = rejoin_host;
     rejoin_offered = true;
 }
@@ -240,10 +256,17 @@ void offer_rejoin(RejoinNote note, const char* why) {
 // the title screen: the host waits for a player again, the joining side plays locally.
 void end_session() {
     net_game_feed_recorder(link, driver);
-    fprintf(stderr, "snake: the network game ended at call %lu: %s\n", driver.settled, link.why);
+    if (unrecorded[0] != '\0') {
+        fprintf(stderr, "snake: the network game ended at call %lu: %s; no record of it: %s\n",
+                driver.settled, link.why, unrecorded);
+    } else {
+        fprintf(stderr, "snake: the network game ended at call %lu: %s\n", driver.settled,
+                link.why);
+    }
     net_figures_report(link, driver, net_now_ms());
     record_network_end(driver.settled);
     end_recording();
+    reset_match_tally();  // the session's rounds stay out of what follows
     session_on = false;
     session_over = true;
     key_source = &live_keys;
@@ -259,11 +282,10 @@ void end_session() {
         wait_for_player();
         show_host_lines(why);
         end_shown_frames = END_SHOWN_FRAMES;
+        show_session_caption(state);
     } else {
-        snprintf(state, sizeof state, "%s", why);
         offer_rejoin(RejoinNote::game_ended, why);
     }
-    show_session_caption(state);
 }
 
 // Notes whether the frame waits for the other side: a wait of more than WAIT_SHOWN_AFTER_MS
@@ -293,6 +315,7 @@ int netplay_host(const NetplayOptions& options, const char* record_path) {
     input_delay = options.input_delay;
     record_path_base = record_path;
     wait_for_player();
+    tell_join_commands();
     show_host_lines(nullptr);
     char state[NET_WHY_LIMIT];
     snprintf(state, sizeof state, "waiting on port %d", host_port);
@@ -337,6 +360,9 @@ int netplay_join(const NetplayOptions& options, const char* record_path) {
 
 bool netplay_rejoin_step() {
     if (!rejoining) {
+        if (rejoin_offered) {
+            show_rejoin_offer(offered_note, offered_why, peer_name);  // again, after a local game
+        }
         return false;
     }
     send_due();
@@ -349,7 +375,7 @@ bool netplay_rejoin_step() {
     if (link.state == NetLinkState::closed) {
         rejoining = false;
         fprintf(stderr, "snake: %s: %s\n", peer_name, link.why);
-        offer_rejoin(RejoinNote::no_game, link.why);
+        offer_rejoin(RejoinNote::no_game, link.why);  // the caption says this failure's reason
     }
     return false;
 }
@@ -382,6 +408,9 @@ bool netplay_listen_step() {
 
 void netplay_begin_screen(NetScreen on, int players) {
     if (!session_on) {
+        if (on == NetScreen::game) {
+            clear_net_screen_lines();  // a local game shows nothing of an ended session
+        }
         return;
     }
     net_game_begin_screen(on, players);
@@ -452,6 +481,9 @@ bool netplay_pause_due() {
 }
 
 void netplay_pause_begins() {
+    // A wait for the pause's call is no wait of the game's: the pause is counted apart.
+    note_wait(false, false);
+    net_figures_pause_begins(net_now_ms());
     paused_call = driver.next;
     net_link_pause(link, driver.next);
     toggle_pause();
@@ -465,15 +497,14 @@ bool netplay_call_may_run() {
         ++net_figures.end_waits;
         return false;
     }
+    net_figures_pause_ends(net_now_ms());  // the first frame after a pause ends it
     const bool in_game = net_game.on == NetScreen::game;
     if (!net_rollback_can_advance(driver, link)) {
         note_wait(true, in_game);
         return false;
     }
     // The side ahead of the other's clock waits a frame now and then.
-    if (++calls_since_clock_wait > CLOCK_WAIT_GAP_CALLS &&
-        net_link_calls_ahead(link) > CLOCK_AHEAD_CALLS) {
-        calls_since_clock_wait = 0;
+    if (net_link_clock_wait_due(link)) {
         ++net_figures.clock_waits;
         return false;
     }
