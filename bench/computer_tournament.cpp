@@ -102,36 +102,60 @@ struct JobResult {
     std::vector<int> round_frames;
     std::vector<int> ended_frames;      // of the rounds that ended before the cap
     std::vector<float> decision_ns[2];  // bot a's, bot b's
+    float first_max[2];                 // the largest first time of a decision, a's and b's
 };
 
 using Clock = std::chrono::steady_clock;
 
-// The key of bot for player i in this frame; a strength's decisions are timed into times.
-int bot_key(int bot, int i, std::vector<float>& times) {
+// A decision slower than this is timed again on the same state (the computer only reads it):
+// the system may have preempted the call.
+constexpr double RETIME_ABOVE_NS = 200000.0;
+constexpr int RETIMES = 3;
+
+double nanoseconds_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+}
+
+// The key of bot for player i in this frame. A strength's decisions are timed into times, each at
+// the least of its first time and, when that is over RETIME_ABOVE_NS, RETIMES more; the largest
+// first time goes into first_max.
+int bot_key(int bot, int i, std::vector<float>& times, float& first_max) {
     if (bot == BASELINE) {
         return baseline_key(i);
     }
     const snake_type& snake = player[i];
     const bool decides = snake.move_timer >= snake.move_delay && character_available(i) == 0;
+    const ComputerStrength strength = static_cast<ComputerStrength>(bot);
     const Clock::time_point start = Clock::now();
-    const int key = computer_key(i, static_cast<ComputerStrength>(bot));
+    const int key = computer_key(i, strength);
     if (decides) {
-        times.push_back(static_cast<float>(
-            std::chrono::duration<double, std::nano>(Clock::now() - start).count()));
+        const double first = nanoseconds_since(start);
+        double least = first;
+        for (int k = 0; k < RETIMES && least > RETIME_ABOVE_NS; ++k) {
+            const Clock::time_point again = Clock::now();
+            if (computer_key(i, strength) != key) {
+                std::fprintf(stderr,
+                             "computer_tournament: a decision differed on the same state\n");
+                std::exit(1);
+            }
+            least = std::min(least, nanoseconds_since(again));
+        }
+        times.push_back(static_cast<float>(least));
+        first_max = std::max(first_max, static_cast<float>(first));
     }
     return key;
 }
 
 // Plays one round; returns the winning player (0, 1) or -1 for a draw, and its length.
 int play_round(const int bots[2], int level, std::uint32_t rand_state, int& frames,
-               std::vector<float>* times[2]) {
+               std::vector<float>* times[2], float* first_max[2]) {
     restore_start_state();
     next_rand = rand_state;
     game_level = static_cast<unsigned char>(level);
     start_game(2);
     for (frames = 0; frames < ROUND_FRAMES_CAP;) {
         for (int i = 0; i < 2; ++i) {
-            const int key = bot_key(bots[i], i, *times[i]);
+            const int key = bot_key(bots[i], i, *times[i], *first_max[i]);
             if (key != KEY_UNKNOWN) {
                 queue_key(key);
             }
@@ -153,9 +177,12 @@ JobResult run_job(const Pairing& pairing, int pairing_index, int level, int roun
         const int bots[2] = {swapped ? pairing.b : pairing.a, swapped ? pairing.a : pairing.b};
         std::vector<float>* times[2] = {&result.decision_ns[swapped ? 1 : 0],
                                         &result.decision_ns[swapped ? 0 : 1]};
+        float* first_max[2] = {&result.first_max[swapped ? 1 : 0],
+                               &result.first_max[swapped ? 0 : 1]};
         int frames = 0;
-        const int winner = play_round(
-            bots, level, round_rand_state(seed, pairing_index, level, round), frames, times);
+        const int winner =
+            play_round(bots, level, round_rand_state(seed, pairing_index, level, round), frames,
+                       times, first_max);
         result.round_frames.push_back(frames);
         if (frames < ROUND_FRAMES_CAP) {
             result.ended_frames.push_back(frames);
@@ -216,9 +243,9 @@ bool read_vector(int fd, std::vector<T>& v) {
 
 bool write_result(int fd, const JobResult& r) {
     const int counts[3] = {r.a_wins, r.b_wins, r.draws};
-    return write_all(fd, counts, sizeof counts) && write_vector(fd, r.round_frames) &&
-           write_vector(fd, r.ended_frames) && write_vector(fd, r.decision_ns[0]) &&
-           write_vector(fd, r.decision_ns[1]);
+    return write_all(fd, counts, sizeof counts) && write_all(fd, r.first_max, sizeof r.first_max) &&
+           write_vector(fd, r.round_frames) && write_vector(fd, r.ended_frames) &&
+           write_vector(fd, r.decision_ns[0]) && write_vector(fd, r.decision_ns[1]);
 }
 
 bool read_result(int fd, JobResult& r) {
@@ -229,8 +256,9 @@ bool read_result(int fd, JobResult& r) {
     r.a_wins = counts[0];
     r.b_wins = counts[1];
     r.draws = counts[2];
-    return read_vector(fd, r.round_frames) && read_vector(fd, r.ended_frames) &&
-           read_vector(fd, r.decision_ns[0]) && read_vector(fd, r.decision_ns[1]);
+    return read_all(fd, r.first_max, sizeof r.first_max) && read_vector(fd, r.round_frames) &&
+           read_vector(fd, r.ended_frames) && read_vector(fd, r.decision_ns[0]) &&
+           read_vector(fd, r.decision_ns[1]);
 }
 
 template <typename T>
@@ -397,7 +425,8 @@ bool run_jobs(const Options& options, std::vector<Job>& jobs) {
     return true;
 }
 
-// A strength's decision times as "median / 99th percentile / max" in µs; a dash for the baseline.
+// A strength's decision times as "median / 99th percentile / max" in µs (each decision at the
+// least of its times, see bot_key); a dash for the baseline.
 std::string decision_times(int bot, const std::vector<float>& ns) {
     if (bot == BASELINE || ns.empty()) {
         return "-";
@@ -440,6 +469,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<float> times[COMPUTER_STRENGTH_COUNT];
+    float first_max[COMPUTER_STRENGTH_COUNT] = {};
     std::printf(
         "| A against B | level | A wins | B wins | draws | A's share of decided | median round "
         "(s) | median ended round (s) | A's decisions (µs: median / p99 / max) | B's decisions "
@@ -477,6 +507,7 @@ int main(int argc, char** argv) {
                 if (bot != BASELINE) {
                     times[bot].insert(times[bot].end(), r.decision_ns[side].begin(),
                                       r.decision_ns[side].end());
+                    first_max[bot] = std::max(first_max[bot], r.first_max[side]);
                 }
             }
         }
@@ -490,14 +521,14 @@ int main(int argc, char** argv) {
             decision_times(pairing.b, pairing_times[1]).c_str());
     }
     std::printf(
-        "\n| strength | decisions | median (µs) | 99th percentile (µs) | max (µs) |\n"
-        "| --- | --- | --- | --- | --- |\n");
+        "\n| strength | decisions | median (µs) | 99th percentile (µs) | max (µs) | max as first "
+        "timed (µs) |\n| --- | --- | --- | --- | --- | --- |\n");
     for (int s = 0; s < COMPUTER_STRENGTH_COUNT; ++s) {
         const std::vector<float>& ns = times[s];
         if (!ns.empty()) {
-            std::printf("| %s | %zu | %.1f | %.1f | %.1f |\n", BOT_NAMES[s], ns.size(),
+            std::printf("| %s | %zu | %.1f | %.1f | %.1f | %.1f |\n", BOT_NAMES[s], ns.size(),
                         percentile(ns, 0.5) / 1000.0, percentile(ns, 0.99) / 1000.0,
-                        *std::max_element(ns.begin(), ns.end()) / 1000.0);
+                        *std::max_element(ns.begin(), ns.end()) / 1000.0, first_max[s] / 1000.0);
         }
     }
     return 0;
