@@ -87,7 +87,8 @@ constexpr FixedRow PILL_ROWS[] = {
 constexpr FixedRow COMPUTER_ROWS[] = {
     {"F3 / F4", "AGAINST THE COMPUTER / COMPUTER AGAINST COMPUTER"},
 };
-constexpr const char* COMPUTER_STEERS_ONLY = "IT ONLY STEERS: THE EXTRAS STAY THE PLAYERS.";
+constexpr const char* COMPUTER_STEERS_ONLY = "IT ONLY STEERS: THE EXTRAS STAY WITH THE PLAYERS.";
+constexpr const char* F3_AFTER_JOINING = "AFTER A SESSION OF --JOIN, F3 JOINS AGAIN.";
 
 constexpr const char* CLOSING_LINES[] = {
     "A STOPPED SNAKE LOSES ENERGY. WHEN ONE RUNS OUT, THE",
@@ -164,6 +165,7 @@ void add_computer_games(HelpText& text) {
     snprintf(strengths, sizeof strengths, "F3: %s, F4: %s : %s", names[1], names[0], names[1]);
     add_line(text, "COMPUTER", strengths);
     add_line(text, "", COMPUTER_STEERS_ONLY);
+    add_line(text, "", F3_AFTER_JOINING);
 }
 
 void add_standing(HelpText& text) {

@@ -288,8 +288,8 @@ constexpr const char* TITLE_CAPTION =
     return ::testing::AssertionSuccess();
 }
 
-// Where the help's first line stands: its box of 40 rows centred on the 60, text a cell in.
-constexpr int HELP_TEXT_X = 6, HELP_FIRST_ROW = 12;
+// Where the help's first line stands: its box of 41 rows centred on the 60, text a cell in.
+constexpr int HELP_TEXT_X = 6, HELP_FIRST_ROW = 11;
 
 TEST_F(GameWindow, HOpensTheHelpOverTheTitleAndAnotherKeyClosesIt) {
     start_game();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "computer/computer_keys.h"
 #include "flow/events.h"
 #include "flow/graphics.h"
 #include "flow/pause.h"
@@ -257,6 +258,19 @@ TEST_F(Overlays, HelpNamesEachPlayersKeysThePillsAndTheStanding) {
     show_title_caption();
     compose_help(text);
     EXPECT_NE(help_line(text, "                  QUENDAR 2 : 1 BIXO"), "") << "the title's tally";
+}
+
+// The help names the computer's strengths as --computer set them: F3's is player 2's side.
+TEST_F(Overlays, HelpNamesTheComputersStrengths) {
+    HelpText text;
+    compose_help(text);
+    EXPECT_EQ(help_line(text, "COMPUTER "), "COMPUTER          F3: NORMAL, F4: NORMAL : NORMAL");
+    computer_strengths[0] = ComputerStrength::hard;
+    computer_strengths[1] = ComputerStrength::easy;
+    compose_help(text);
+    computer_strengths[0] = ComputerStrength::normal;
+    computer_strengths[1] = ComputerStrength::normal;
+    EXPECT_EQ(help_line(text, "COMPUTER "), "COMPUTER          F3: EASY, F4: HARD : EASY");
 }
 
 // A session's link that pauses nothing.
