@@ -381,7 +381,7 @@ TEST_F(GameWindow, PKeyPausesTheGameWithASignAndACaptionAndGoesOn) {
 // at once, M acts, P goes on, the help stays open throughout; then another key closes it.
 TEST_F(GameWindow, ProgramKeysActUnderTheHelpAndAnotherKeyClosesIt) {
     start_game();
-    ASSERT_TRUE(wait_for_caption(session, "Snake - H for help"));
+    ASSERT_TRUE(wait_for_caption(session, TITLE_CAPTION));
     begin_game("F1");
     ASSERT_FALSE(HasFatalFailure());
     const auto help_shown = [&](const Picture& p) {
