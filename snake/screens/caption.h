@@ -29,9 +29,10 @@ extern CaptionFacts caption_facts;
 // "Snake - F3 against the computer (normal), F4 to watch - H for help" on the title screen (F4's
 // strengths added when the sides' differ: "F4 to watch (hard : easy)"), "Snake - level 3, one
 // player" in a game, ", paused" added, then " - " and the session's state ("Snake - waiting on
-// port 7650 - H for help": no game with the computer in a session), and last the match tally in a two-player game ("Snake - level 3, two
-// players - QUENDAR 2 : 1 BIXO", "Snake - level 3, against the computer (hard) - QUENDAR 2 : 1
-// BIXO", "Snake - level 3, computer against computer (hard : easy) - QUENDAR 0 : 4 BIXO").
+// port 7650 - H for help": no game with the computer in a session), and last the match tally in a
+// two-player game ("Snake - level 3, two players - QUENDAR 2 : 1 BIXO", "Snake - level 3, against
+// the computer (hard) - QUENDAR 2 : 1 BIXO", "Snake - level 3, computer against computer (hard :
+// easy) - QUENDAR 0 : 4 BIXO").
 void compose_caption(const CaptionFacts& facts, char* out, std::size_t size);
 
 // Sets the window's caption from caption_facts and the match tally, when SDL's video is up.
