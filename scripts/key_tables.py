@@ -73,7 +73,8 @@ class Actions:
 
     def __init__(self):
         calls = _calls(KEY_ACTIONS,
-                       ['PLAYER_ACTION', 'SHARED_ACTION', 'PROGRAM_ACTION', 'PROGRAM_KEY'])
+                       ['PLAYER_ACTION', 'SHARED_ACTION', 'PROGRAM_ACTION', 'PROGRAM_KEY',
+                        'TITLE_KEY'])
         # [(action, KEY_ constant)] for player 1, player 2 and the shared actions.
         self.player_keys = [[], []]
         self.shared_keys = []
@@ -85,6 +86,8 @@ class Actions:
         # The program actions whose keys are the program's only after a network session; the
         # browser build plays none.
         self.after_session = set()
+        # The keys the title screen reads itself (the computer's games): [KEY_ constant].
+        self.title_keys = []
         for name, arguments in calls:
             if name == 'PLAYER_ACTION':
                 self.player_keys[0].append((arguments[0], arguments[3]))
@@ -93,6 +96,8 @@ class Actions:
             elif name == 'SHARED_ACTION':
                 self.shared_keys.append((arguments[0], arguments[2]))
                 self.shared_words.append(arguments[1])
+            elif name == 'TITLE_KEY':
+                self.title_keys.append(arguments[1])
             elif name == 'PROGRAM_ACTION':
                 if arguments[1] == 'after_session':
                     self.after_session.add(arguments[0])
@@ -104,8 +109,10 @@ class Actions:
         return [row for row in self.program_keys if row[0] not in self.after_session]
 
     def default_keys(self):
-        """Every key the game binds by default: player 1's, player 2's, the shared ones."""
-        return [key for rows in (*self.player_keys, self.shared_keys) for _, key in rows]
+        """Every key the game takes by default: player 1's, player 2's, the shared ones and the
+        title screen's own."""
+        return [key for rows in (*self.player_keys, self.shared_keys) for _, key in rows] + \
+            self.title_keys
 
 
 def program_key_label(keys, key, modifiers):

@@ -27,15 +27,11 @@ const snakePage = (() => {
 
     // Browser key numbers (KeyboardEvent.keyCode, which follows the keyboard's layout as the
     // game's letters do) of every key the game or the program uses, from keys.js, which the build
-    // writes from the game's key tables, and F3 and F4, which the title screen's touch buttons
-    // give for the games against the computer. The page cancels the browser's own action for
-    // each, so that a key of the game does nothing else (F1 help, F3 find, F5 reload, F6 and F10
-    // focus, F11 fullscreen, F12 developer tools). With a layout's key file (KEY_LAYOUTS), which
-    // may bind any key, every key without Ctrl or Alt is the game's but Tab.
-    const GAME_KEYS = {
-        ...snakeKeys.used,
-        [snakeKeys.numbers.F3]: 'F3', [snakeKeys.numbers.F4]: 'F4',
-    };
+    // writes from the game's key tables. The page cancels the browser's own action for each, so
+    // that a key of the game does nothing else (F1 help, F3 find, F5 reload, F6 and F10 focus,
+    // F11 fullscreen, F12 developer tools). With a layout's key file (KEY_LAYOUTS), which may bind
+    // any key, every key without Ctrl or Alt is the game's but Tab.
+    const GAME_KEYS = snakeKeys.used;
     const KEY_Q = snakeKeys.program.quit[0];
     const KEY_M = snakeKeys.program.mute[0];
     const KEY_F11 = snakeKeys.program.fullscreen[0];

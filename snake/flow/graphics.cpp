@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "computer/computer_keys.h"
 #include "flow/events.h"
 #include "flow/netplay.h"
 #include "flow/options.h"
@@ -131,6 +132,7 @@ void print_title_lines() {
 }
 
 void reset_program_wiring() {
+    remove_computer_keys();
     draw_over_map = draw_overlays;
     key_source = &live_keys;
     key_observer = nullptr;
@@ -166,21 +168,21 @@ bool play_frame(int players) {
 
 namespace {
 
-// The title screen of a local game until F1 or F2; 0 when a joining side's session began again
-// meanwhile (the rejoin key).
-int local_title_screen() {
+// The title screen of a local game until F1, F2, F3 or F4; none chosen when a joining side's
+// session began again meanwhile (the rejoin key, F3 while it is offered).
+GameChoice local_title_screen() {
     print_title_lines();
-    int players = 0;
-    while (players == 0) {
+    GameChoice choice = {0, MatchKind::two_players};
+    while (choice.players == 0) {
         wait_for_next_frame();
         drawScreen(screen);
         take_frame_input();
         if (netplay_rejoin_step()) {
-            return 0;
+            return {0, MatchKind::two_players};
         }
-        players = title_call_choice();
+        choice = title_call_game(true);
     }
-    return players;
+    return choice;
 }
 
 // The host's title screen while it waits for a player, who alone can start a game; 0 once a
@@ -210,22 +212,26 @@ int network_title_screen() {
 
 }  // namespace
 
-int title_screen() {
-    int players = 0;
-    while (players == 0) {
+GameChoice choose_game() {
+    GameChoice choice = {0, MatchKind::two_players};
+    while (choice.players == 0) {
         show_title_caption();
         setupLevel(player, TITLE_LEVEL);
         if (netplay_in_session()) {
-            players = network_title_screen();
+            choice = {network_title_screen(), MatchKind::two_players};
         } else if (netplay_host_waiting()) {
-            players = waiting_host_screen();
+            choice = {waiting_host_screen(), MatchKind::two_players};
         } else {
-            players = local_title_screen();
+            choice = local_title_screen();
         }
     }
     game_level = 0;
     game_restart = 0;
-    return players;
+    return choice;
+}
+
+int title_screen() {
+    return choose_game().players;
 }
 
 void empty_key_queues() {
@@ -254,7 +260,25 @@ void clear_snakes(int players) {
     }
 }
 
-void play_games(int players) {
+namespace {
+
+// The sides the computer steers in a game of kind, at the program's strengths.
+ComputerSides computer_sides(MatchKind kind) {
+    return {{kind == MatchKind::computer_only, kind != MatchKind::two_players},
+            {computer_strengths[0], computer_strengths[1]}};
+}
+
+}  // namespace
+
+bool computer_steers = true;
+
+void play_chosen_games(const GameChoice& choice) {
+    const int players = choice.players;
+    select_match_kind(choice.kind);
+    caption_facts.kind = choice.kind;
+    if (computer_steers && choice.kind != MatchKind::two_players) {
+        install_computer_keys(computer_sides(choice.kind));
+    }
     while (game_restart == 0) {
         empty_key_queues();
         show_game_caption(game_level, players);
@@ -268,11 +292,16 @@ void play_games(int players) {
         }
         clear_snakes(players);
     }
+    remove_computer_keys();
+}
+
+void play_games(int players) {
+    play_chosen_games({players, MatchKind::two_players});
 }
 
 void run_game_flow() {
     for (;;) {
-        play_games(title_screen());
+        play_chosen_games(choose_game());
     }
 }
 
@@ -309,6 +338,9 @@ int game_main(int argc, char* argv[]) {
     if (options.replay_path != nullptr && !begin_replay(options.replay_path)) {
         return 2;
     }
+    computer_strengths[0] = options.computer[0];
+    computer_strengths[1] = options.computer[1];
+    computer_steers = options.replay_path == nullptr;
     if (options.fast) {
         frame_pacing = false;
     }

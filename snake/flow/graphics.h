@@ -38,8 +38,15 @@ inline constexpr int TITLE_LEVEL = 1;
 // screen of a local or a network game shows them.
 void print_title_lines();
 
-// Shows the title screen until F1 or F2 is taken; returns the player count, 1 or 2.
+// Shows the title screen until F1, F2, F3 or F4 is taken; returns the game chosen.
+GameChoice choose_game();
+
+// choose_game's player count, 1 or 2.
 int title_screen();
+
+// Whether F3 and F4 start games with the computer steering (false in a replay, whose record
+// holds every key the computer pressed: it replays without the computer).
+extern bool computer_steers;
 
 // Takes every waiting key out of the three key queues.
 void empty_key_queues();
@@ -47,7 +54,12 @@ void empty_key_queues();
 // Erases the snakes of the game just played in five passes, the newest segments last.
 void clear_snakes(int players);
 
-// Plays games one after another, each followed by the clearing animation, until F10.
+// Plays games of the choice one after another, each followed by the clearing animation, until
+// F10: counted in the tally of its kind, and with the computer steering in a game of one of its
+// kinds (unless computer_steers is false).
+void play_chosen_games(const GameChoice& choice);
+
+// play_chosen_games for a game of players people.
 void play_games(int players);
 
 // The whole program: title screen, games, title screen again; returns only through exit.

@@ -17,14 +17,16 @@ namespace {
 
 constexpr char USAGE[] =
     "usage: snake [--help] [--version] [--mute] [--scale N] [--fullscreen]\n"
-    "             [--keys FILE] [--record FILE | --replay FILE [--fast]]\n"
+    "             [--keys FILE] [--computer STRENGTH[,STRENGTH]]\n"
+    "             [--record FILE | --replay FILE [--fast]]\n"
     "       snake [--mute] [--scale N] [--fullscreen] [--keys FILE] [--record FILE]\n"
     "             [--input-delay N] (--host [PORT] | --join HOST[:PORT])\n"
     "       snake [--keys FILE] --print-keys\n";
 // What --help shows between the usage and the keys, and after the keys.
 constexpr char HELP_BEFORE_KEYS[] =
     "\n"
-    "A tile-graphics snake game for one or two players at one keyboard, or on two machines.\n"
+    "A tile-graphics snake game for one or two players at one keyboard, or on two machines,\n"
+    "or for one player against the computer.\n"
     "\n";
 constexpr char HELP_BEFORE_REPLAY[] =
     "\n"
@@ -51,6 +53,13 @@ constexpr char HELP_AFTER_REPLAY[] =
     "  --keys FILE         read the players' keys from FILE instead of\n"
     "                      ~/.config/snake/keys.conf (not read with --replay)\n"
     "  --print-keys        print the keys in force in the key file's form and exit\n"
+    "  --computer S        the computer's strength for F3 and F4: easy, normal (the\n"
+    "                      default) or hard; or one for each side as S1,S2 (player 1's,\n"
+    "                      then player 2's: F3 plays player 2's). easy turns away from\n"
+    "                      what is just ahead; normal keeps to the largest space it can\n"
+    "                      reach, gets out of its own coils and goes for pills; hard also\n"
+    "                      fights for the cells it reaches first and closes the other in.\n"
+    "                      The computer only steers: the extras stay the players' own\n"
     "  --fast              with --replay: play back without waiting between frames, and\n"
     "                      without sound\n"
     "  --host [PORT]       wait for a player to join over the network on UDP PORT\n"
@@ -131,6 +140,10 @@ void write_line_keys(const KeyLine& line, Text& keys) {
             append(keys, keys.length == 0 ? "" : " ");
             append(keys, key_label(default_key(q, action)));
         }
+        return;
+    }
+    if (line.kind == KeyLineKind::title) {
+        append(keys, key_label(title_key(line.title)));
         return;
     }
     if (line.kind == KeyLineKind::program) {
@@ -279,6 +292,33 @@ bool read_scale(const char* text, int& scale) {
     return true;
 }
 
+// Reads --computer's text: one strength for both sides, or two as "hard,easy".
+bool read_computer(const char* text, ComputerStrength (&strengths)[PLAYER_COUNT]) {
+    const char* comma = std::strchr(text, ',');
+    if (comma == nullptr) {
+        if (!computer_strength_from_name(text, &strengths[0])) {
+            return false;
+        }
+        strengths[1] = strengths[0];
+        return true;
+    }
+    char first[16];
+    const std::size_t length = static_cast<std::size_t>(comma - text);
+    if (length >= sizeof first) {
+        return false;
+    }
+    std::memcpy(first, text, length);
+    first[length] = '\0';
+    ComputerStrength read[PLAYER_COUNT];
+    if (!computer_strength_from_name(first, &read[0]) ||
+        !computer_strength_from_name(comma + 1, &read[1])) {
+        return false;
+    }
+    strengths[0] = read[0];
+    strengths[1] = read[1];
+    return true;
+}
+
 // Reports a command line that cannot be used, message naming the argument; returns the exit
 // status for it.
 int usage_error(const char* message, const char* argument) {
@@ -327,6 +367,20 @@ int parse_options(int argc, char* argv[], Options& options) {
         } else if (OptionFault fault; netplay_read_option(argc, argv, i, options.net, fault)) {
             if (fault.message != nullptr) {
                 return usage_error(fault.message, fault.argument);
+            }
+        } else if (std::strcmp(arg, "--computer") == 0) {
+            if (options.computer_given) {
+                return usage_error("option given twice: %s", arg);
+            }
+            if (i + 1 == argc) {
+                return usage_error("a STRENGTH must follow %s", arg);
+            }
+            options.computer_given = true;
+            if (!read_computer(argv[++i], options.computer)) {
+                return usage_error(
+                    "--computer %s: STRENGTH must be easy, normal or hard, or one "
+                    "for each side as hard,easy",
+                    argv[i]);
             }
         } else if (std::strcmp(arg, "--scale") == 0) {
             if (options.scale != 0) {

@@ -2,7 +2,9 @@
 // --version.
 #pragma once
 
+#include "computer/computer.h"
 #include "flow/net_options.h"
+#include "rules/level.h"
 
 // What the command line asks for.
 struct Options {
@@ -15,6 +17,9 @@ struct Options {
     bool fullscreen = false;
     const char* keys_path = nullptr;  // null: the default key file, when there is one
     bool print_keys = false;
+    // The computer's strength on player 1's side, then player 2's (--computer).
+    ComputerStrength computer[PLAYER_COUNT] = {ComputerStrength::normal, ComputerStrength::normal};
+    bool computer_given = false;
 };
 
 // True when the command line asks for a network game.

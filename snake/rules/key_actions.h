@@ -64,8 +64,22 @@ inline constexpr ProgramKeyRow PROGRAM_KEY_ROWS[] = {
 #include "rules/key_actions.def"
 };
 
+// The keys the title screen reads itself for the games against the computer.
+enum class TitleKey : std::uint8_t {
+#define TITLE_KEY(what, key) what,
+#include "rules/key_actions.def"
+};
+inline constexpr int TITLE_KEYS[] = {
+#define TITLE_KEY(what, key) key,
+#include "rules/key_actions.def"
+};
+constexpr int title_key(TitleKey what) {
+    return TITLE_KEYS[static_cast<int>(what)];
+}
+
 // One line that names keys, for --help and the help screen.
 enum class KeyLineKind : std::uint8_t {
+    title,    // a key the title screen reads itself
     shared,   // one or two shared actions
     steer,    // a player's up, left, down and right
     player,   // three of a player's actions
@@ -76,29 +90,35 @@ struct KeyLine {
     int player;  // steer and player lines: 0 for player 1, 1 for player 2
     KeyAction actions[3];
     ProgramAction program;    // program lines
+    TitleKey title;           // title lines
     const char* help_text;    // --help's; a '\n' goes on under it
     const char* screen_text;  // the help screen's; "" for a line it does not show
 };
 constexpr KeyLine shared_line(KeyAction first, KeyAction second, const char* help_text,
                               const char* screen_text) {
-    return {KeyLineKind::shared, 0, {first, second, KeyAction::none}, {}, help_text, screen_text};
+    return {KeyLineKind::shared, 0,          {first, second, KeyAction::none}, {}, {},
+            help_text,           screen_text};
 }
 constexpr KeyLine steer_line(int number, const char* help_text) {
-    return {KeyLineKind::steer, number - 1, {}, {}, help_text, ""};
+    return {KeyLineKind::steer, number - 1, {}, {}, {}, help_text, ""};
 }
 constexpr KeyLine player_line(int number, KeyAction first, KeyAction second, KeyAction third,
                               const char* help_text) {
-    return {KeyLineKind::player, number - 1, {first, second, third}, {}, help_text, ""};
+    return {KeyLineKind::player, number - 1, {first, second, third}, {}, {}, help_text, ""};
 }
 constexpr KeyLine program_line(ProgramAction action, const char* help_text,
                                const char* screen_text) {
-    return {KeyLineKind::program, 0, {}, action, help_text, screen_text};
+    return {KeyLineKind::program, 0, {}, action, {}, help_text, screen_text};
+}
+constexpr KeyLine title_line(TitleKey what, const char* help_text) {
+    return {KeyLineKind::title, 0, {}, {}, what, help_text, ""};
 }
 
 inline constexpr KeyLine KEY_LINES[] = {
 #define KEY_LINE_SHARED(first, second, help_text, screen_text) \
     shared_line(KeyAction::first, KeyAction::second, help_text, screen_text),
 #define KEY_LINE_STEER(number, help_text) steer_line(number, help_text),
+#define KEY_LINE_TITLE(what, help_text) title_line(TitleKey::what, help_text),
 #define KEY_LINE_PLAYER(number, first, second, third, help_text) \
     player_line(number, KeyAction::first, KeyAction::second, KeyAction::third, help_text),
 #define KEY_LINE_PROGRAM(action, help_text, screen_text) \

@@ -12,6 +12,10 @@ namespace {
 // True when F5 or F6 ended the game in the last frame noted.
 bool level_key_in_last_frame = false;
 
+// The kind match_tally counts, and the kept tallies of the others.
+MatchKind kind_counted = MatchKind::two_players;
+MatchTally kept_tallies[MATCH_KIND_COUNT] = {};
+
 }  // namespace
 
 int round_winner(int players, const bool out_of_energy[PLAYER_COUNT], bool by_function_key) {
@@ -40,8 +44,22 @@ void count_round_end(int players) {
     level_key_in_last_frame = false;
 }
 
+MatchKind match_kind() {
+    return kind_counted;
+}
+
+void select_match_kind(MatchKind kind) {
+    kept_tallies[static_cast<int>(kind_counted)] = match_tally;
+    kind_counted = kind;
+    match_tally = kept_tallies[static_cast<int>(kind)];
+}
+
 void reset_match_tally() {
     match_tally = {};
+    kind_counted = MatchKind::two_players;
+    for (MatchTally& kept : kept_tallies) {
+        kept = {};
+    }
 }
 
 void format_match_tally(const MatchTally& tally, char* out, std::size_t size) {

@@ -14,8 +14,20 @@ struct MatchTally {
     int wins[PLAYER_COUNT];
 };
 
-// The tally since the program started, or since the last reset_match_tally.
+// The tally since the program started, or since the last reset_match_tally, of the kind of
+// two-player game chosen last (select_match_kind).
 extern MatchTally match_tally;
+
+// The kinds of two-player game, each with a tally of its own: two people, a person against the
+// computer, the computer on both sides.
+enum class MatchKind : unsigned char { two_players, against_computer, computer_only };
+inline constexpr int MATCH_KIND_COUNT = 3;
+
+// The kind whose tally match_tally is: two_players at program start.
+MatchKind match_kind();
+
+// Makes match_tally the tally of kind, keeping the tally of the kind it was until now.
+void select_match_kind(MatchKind kind);
 
 // The player (0 or 1) who wins a round of players that ended with the given players out of
 // energy and with or without a function key (F5, F6, F10) in its last frame; -1 for none. Only a
@@ -31,7 +43,8 @@ void note_round_events(const GameEventList& events);
 // from the players' energy, the restart flag (F10) and the events of its last frame.
 void count_round_end(int players);
 
-// Sets the tally back to 0 : 0, as at program start: a network session starts here.
+// Sets every kind's tally back to 0 : 0 and the kind back to two_players, as at program start: a
+// network session starts here.
 void reset_match_tally();
 
 // Writes "QUENDAR 2 : 1 BIXO" for tally into out, cut to size bytes with its terminating NUL.

@@ -38,10 +38,6 @@ void set_tile(int x, int y, int tile) {
     arena[x * MAP_HEIGHT + y] = tile;
 }
 
-unsigned char get_tile_type(int x, int y) {
-    return static_cast<unsigned char>(arena[x * MAP_HEIGHT + y] & 0xFF);
-}
-
 void print_string(const char* text, int x, int y) {
     for (; *text != '\0'; ++text, ++x) {
         const int tile = tile_for_char(*text);

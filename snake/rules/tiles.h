@@ -43,8 +43,11 @@ extern int arena[MAP_CELLS];
 // tile inside 0..63.
 void set_tile(int x, int y, int tile);
 
-// The tile number last written at cell (x, y), which must lie inside the map.
-unsigned char get_tile_type(int x, int y);
+// The tile number last written at cell (x, y), which must lie inside the map. Inline: the
+// computer opponent reads the whole field at every decision.
+inline unsigned char get_tile_type(int x, int y) {
+    return static_cast<unsigned char>(arena[x * MAP_HEIGHT + y] & 0xFF);
+}
 
 // The tile of one byte of text (digit, capital or one of the eight signs), or -1 when the byte
 // has none.

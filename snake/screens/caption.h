@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "computer/computer.h"
 #include "rules/tally.h"
 
 inline constexpr std::size_t CAPTION_LIMIT = 128;
@@ -13,17 +14,25 @@ struct CaptionFacts {
     int level = 0;
     int players = 1;
     bool paused = false;
-    char session[CAPTION_LIMIT] = {};  // a network session's state; empty in a local game
-    MatchTally tally = {};             // shown in a two-player game; show_caption sets it
+    char session[CAPTION_LIMIT] = {};         // a network session's state; empty in a local game
+    MatchTally tally = {};                    // shown in a two-player game; show_caption sets it
+    MatchKind kind = MatchKind::two_players;  // of a two-player game
+    // The computer's strengths, player 1's side then player 2's; show_caption sets them.
+    ComputerStrength computer_strengths[PLAYER_COUNT] = {ComputerStrength::normal,
+                                                         ComputerStrength::normal};
 };
 
 // The facts the window shows now.
 extern CaptionFacts caption_facts;
 
 // Writes the caption for facts into out, cut to size bytes with its terminating NUL:
-// "Snake - H for help" on the title screen, "Snake - level 3, one player" in a game, ", paused"
-// added, then " - " and the session's state ("Snake - waiting on port 7650 - H for help"), and
-// last the match tally in a two-player game ("Snake - level 3, two players - QUENDAR 2 : 1 BIXO").
+// "Snake - F3 against the computer (normal), F4 to watch - H for help" on the title screen (F4's
+// strengths added when the sides' differ: "F4 to watch (hard : easy)"), "Snake - level 3, one
+// player" in a game, ", paused" added, then " - " and the session's state ("Snake - waiting on
+// port 7650 - H for help": no game with the computer in a session), and last the match tally in a
+// two-player game ("Snake - level 3, two players - QUENDAR 2 : 1 BIXO", "Snake - level 3, against
+// the computer (hard) - QUENDAR 2 : 1 BIXO", "Snake - level 3, computer against computer (hard :
+// easy) - QUENDAR 0 : 4 BIXO").
 void compose_caption(const CaptionFacts& facts, char* out, std::size_t size);
 
 // Sets the window's caption from caption_facts and the match tally, when SDL's video is up.

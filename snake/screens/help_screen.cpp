@@ -2,9 +2,11 @@
 #include "screens/help_screen.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
+#include "computer/computer_keys.h"
 #include "platform/text.h"
 #include "rules/key_actions.h"
 #include "rules/key_bindings.h"
@@ -58,6 +60,11 @@ constexpr FixedRow PILL_ROWS[] = {
     {"?", "SURPRISE: MUCH LONGER, HALF AS LONG, FULL ENERGY,"},
     {"", "FASTEST, SLOWEST OR NOTHING"},
 };
+// The computer's games, which no key file moves either: its title keys, with " / " between.
+constexpr const char* COMPUTER_GAMES = "AGAINST THE COMPUTER / COMPUTER AGAINST COMPUTER";
+constexpr const char* COMPUTER_STEERS_ONLY = "IT ONLY STEERS: THE EXTRAS STAY WITH THE PLAYERS.";
+constexpr const char* F3_AFTER_JOINING = "AFTER A SESSION OF --JOIN, F3 JOINS AGAIN.";
+
 constexpr const char* CLOSING_LINES[] = {
     "A STOPPED SNAKE LOSES ENERGY. WHEN ONE RUNS OUT, THE",
     "ROUND ENDS, AND IN A TWO-PLAYER GAME THE OTHER WINS IT.",
@@ -147,15 +154,46 @@ void add_last_line(HelpText& text) {
     add_line(text, line, "");
 }
 
-// The shared keys, two to a line where they pair up, and the program's keys.
-void add_shared_and_program_keys(HelpText& text) {
+// The lines of kind: the shared keys, two to a line where they pair up, or the program's keys.
+void add_key_lines(HelpText& text, KeyLineKind kind) {
     for (const KeyLine& line : KEY_LINES) {
-        if (line.kind == KeyLineKind::shared) {
+        if (line.kind == kind && kind == KeyLineKind::shared) {
             add_shared_line(text, line);
-        } else if (line.kind == KeyLineKind::program) {
+        } else if (line.kind == kind && kind == KeyLineKind::program) {
             add_program_line(text, line);
         }
     }
+}
+
+// A strength's name as the tile alphabet writes it.
+void upper_name(ComputerStrength strength, char* out, std::size_t size) {
+    snprintf(out, size, "%s", computer_strength_name(strength));
+    for (char* c = out; *c != '\0'; ++c) {
+        *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    }
+}
+
+// F3 and F4, the strengths they play at, and that the computer only steers.
+void add_computer_games(HelpText& text) {
+    char keys[HELP_TEXT_WIDTH + 1] = "";
+    std::size_t length = 0;
+    for (const int key : TITLE_KEYS) {
+        char name[SCREEN_KEY_NAME_LIMIT];
+        key_screen_name(key, name, sizeof name);
+        const int written =
+            snprintf(keys + length, sizeof keys - length, "%s%s", length == 0 ? "" : " / ", name);
+        length = std::min(length + static_cast<std::size_t>(std::max(written, 0)), sizeof keys - 1);
+    }
+    add_line(text, keys, COMPUTER_GAMES);
+    char names[PLAYER_COUNT][16];
+    for (int i = 0; i < PLAYER_COUNT; ++i) {
+        upper_name(computer_strengths[i], names[i], sizeof names[i]);
+    }
+    char strengths[HELP_TEXT_WIDTH + 1];
+    snprintf(strengths, sizeof strengths, "F3: %s, F4: %s : %s", names[1], names[0], names[1]);
+    add_line(text, "COMPUTER", strengths);
+    add_line(text, "", COMPUTER_STEERS_ONLY);
+    add_line(text, "", F3_AFTER_JOINING);
 }
 
 void add_standing(HelpText& text) {
@@ -174,7 +212,9 @@ void compose_help(HelpText& text) {
     text.count = 0;
     add_player_keys(text);
     next_line(text);
-    add_shared_and_program_keys(text);
+    add_key_lines(text, KeyLineKind::shared);
+    add_computer_games(text);
+    add_key_lines(text, KeyLineKind::program);
     next_line(text);
     for (const FixedRow& row : PILL_ROWS) {
         add_line(text, row.left, row.right);

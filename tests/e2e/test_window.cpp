@@ -268,9 +268,15 @@ TEST_F(GameWindow, FullscreenOptionStartsInFullscreen) {
     EXPECT_TRUE(wait_for_title(&large_title));
 }
 
-// Waits until the caption reads text; false with the last caption read if it never does.
-::testing::AssertionResult wait_for_caption(GameSession& session, const std::string& text) {
-    const auto deadline = Clock::now() + STATE_TIMEOUT;
+// The title screen's caption, with the computer at its default strength.
+constexpr const char* TITLE_CAPTION =
+    "Snake - F3 against the computer (normal), F4 to watch - H for help";
+
+// Waits until the caption reads text, at most timeout; false with the last caption read if it
+// never does.
+::testing::AssertionResult wait_for_caption(GameSession& session, const std::string& text,
+                                            milliseconds timeout = STATE_TIMEOUT) {
+    const auto deadline = Clock::now() + timeout;
     std::string shown;
     while ((shown = session.window_title()) != text) {
         if (Clock::now() >= deadline) {
@@ -282,12 +288,12 @@ TEST_F(GameWindow, FullscreenOptionStartsInFullscreen) {
     return ::testing::AssertionSuccess();
 }
 
-// Where the help's first line stands: its box of 37 rows centred on the 60, text a cell in.
-constexpr int HELP_TEXT_X = 6, HELP_FIRST_ROW = 13;
+// Where the help's first line stands: its box of 41 rows centred on the 60, text a cell in.
+constexpr int HELP_TEXT_X = 6, HELP_FIRST_ROW = 11;
 
 TEST_F(GameWindow, HOpensTheHelpOverTheTitleAndAnotherKeyClosesIt) {
     start_game();
-    ASSERT_TRUE(wait_for_caption(session, "Snake - H for help"));
+    ASSERT_TRUE(wait_for_caption(session, TITLE_CAPTION));
     ASSERT_TRUE(wait_for_title());
     ASSERT_TRUE(session.press_keys({"h"}));
     const auto [helped, help] = poll_screen(session, STATE_TIMEOUT, [&](const Picture& p) {
@@ -300,14 +306,51 @@ TEST_F(GameWindow, HOpensTheHelpOverTheTitleAndAnotherKeyClosesIt) {
     ASSERT_TRUE(session.press_keys({"F1"}));
     std::this_thread::sleep_for(milliseconds{300});
     EXPECT_TRUE(wait_for_title());
-    EXPECT_EQ(session.window_title(), "Snake - H for help");
+    EXPECT_EQ(session.window_title(), TITLE_CAPTION);
+}
+
+// F3 starts a game against the computer, at the strength of --computer; on level 1 a QUENDAR that
+// nobody steers runs into the wall and out of energy, and the computer steering BIXO wins within a
+// minute. F10 goes back to the title screen.
+TEST_F(GameWindow, F3PlaysAgainstTheComputerWhichBeatsAnIdleQuendar) {
+    start_game({.args = {"--scale", "1", "--computer", "hard"}});
+    ASSERT_TRUE(wait_for_caption(
+        session, "Snake - F3 against the computer (hard), F4 to watch - H for help"));
+    begin_game("F3");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(wait_for_caption(
+        session, "Snake - level 0, against the computer (hard) - QUENDAR 0 : 0 BIXO"));
+    ASSERT_TRUE(session.press_keys({"F6"}));
+    ASSERT_TRUE(wait_for_caption(
+        session, "Snake - level 1, against the computer (hard) - QUENDAR 0 : 0 BIXO"));
+    EXPECT_TRUE(wait_for_caption(
+        session, "Snake - level 1, against the computer (hard) - QUENDAR 0 : 1 BIXO",
+        milliseconds{60000}));
+    ASSERT_TRUE(session.press_keys({"F10"}));
+    EXPECT_TRUE(wait_for_caption(
+        session, "Snake - F3 against the computer (hard), F4 to watch - H for help"));
+    EXPECT_TRUE(wait_for_title());
+}
+
+// F4: the computer on both sides, to watch; a player's keys do nothing, F10 still works.
+TEST_F(GameWindow, F4LetsTheComputerPlayBothSides) {
+    start_game({.args = {"--scale", "1", "--computer", "hard,easy"}});
+    ASSERT_TRUE(wait_for_caption(
+        session, "Snake - F3 against the computer (easy), F4 to watch (hard : easy) - H for help"));
+    begin_game("F4");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(wait_for_caption(
+        session, "Snake - level 0, computer against computer (hard : easy) - QUENDAR 0 : 0 BIXO"));
+    ASSERT_TRUE(session.press_keys({"Up", "w", "F10"}));
+    EXPECT_TRUE(wait_for_caption(
+        session, "Snake - F3 against the computer (easy), F4 to watch (hard : easy) - H for help"));
 }
 
 constexpr int PAUSE_TEXT_X = 37, PAUSE_TEXT_Y = 29;
 
 TEST_F(GameWindow, PKeyPausesTheGameWithASignAndACaptionAndGoesOn) {
     start_game();
-    ASSERT_TRUE(wait_for_caption(session, "Snake - H for help"));
+    ASSERT_TRUE(wait_for_caption(session, TITLE_CAPTION));
     begin_game("F2");
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(wait_for_caption(session, "Snake - level 0, two players - QUENDAR 0 : 0 BIXO"));
@@ -338,7 +381,7 @@ TEST_F(GameWindow, PKeyPausesTheGameWithASignAndACaptionAndGoesOn) {
 // at once, M acts, P goes on, the help stays open throughout; then another key closes it.
 TEST_F(GameWindow, ProgramKeysActUnderTheHelpAndAnotherKeyClosesIt) {
     start_game();
-    ASSERT_TRUE(wait_for_caption(session, "Snake - H for help"));
+    ASSERT_TRUE(wait_for_caption(session, TITLE_CAPTION));
     begin_game("F1");
     ASSERT_FALSE(HasFatalFailure());
     const auto help_shown = [&](const Picture& p) {

@@ -47,18 +47,21 @@ struct TitleCase {
     int players;
     unsigned long passes;
     int left_in_queue;  // the function key still waiting afterwards, or 0
+    MatchKind kind = MatchKind::two_players;
 };
 
 class TitleScreen : public ::testing::TestWithParam<TitleCase> {};
 
-TEST_P(TitleScreen, TakesOneFunctionKeyAPassUntilF1OrF2) {
+TEST_P(TitleScreen, TakesOneFunctionKeyAPassUntilF1ToF4) {
     const TitleCase& c = GetParam();
     reset_game_state();
     game_level = 5;
     game_restart = 1;
     const unsigned long start = process_event_calls;
     script_keys(c.keys, nullptr, 100);
-    EXPECT_EQ(title_screen(), c.players);
+    const GameChoice choice = choose_game();
+    EXPECT_EQ(choice.players, c.players);
+    EXPECT_EQ(choice.kind, c.kind);
     EXPECT_EQ(calls_since(start), c.passes);
     EXPECT_EQ(game_level, 0);
     EXPECT_EQ(game_restart, 0);
@@ -88,9 +91,28 @@ INSTANTIATE_TEST_SUITE_P(
                   0},
         TitleCase{"OneKeyAPass", {{1, KEY_F6}, {1, KEY_F1}}, 1, 2, 0},
         TitleCase{"F1BeforeF2", {{1, KEY_F1}, {1, KEY_F2}}, 1, 1, KEY_F2},
+        TitleCase{"F3AgainstTheComputer", {{2, KEY_F3}}, 2, 2, 0, MatchKind::against_computer},
+        TitleCase{"F4TheComputerOnBothSides",
+                  {{1, KEY_F4}, {1, KEY_F1}},
+                  2,
+                  1,
+                  KEY_F1,
+                  MatchKind::computer_only},
         // The help holds the title screen within its pass; the F1 that closes it starts nothing.
         TitleCase{"HelpHeldWithinAPass", {{1, KEY_H}, {1, KEY_F1}, {2, KEY_F2}}, 2, 2, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A network session's title screen plays no game with the computer: F3 and F4 are taken and do
+// nothing there.
+TEST(Flow, NetworkTitleTakesNoComputerGame) {
+    reset_game_state();
+    queue_key(KEY_F3);
+    queue_key(KEY_F4);
+    queue_key(KEY_F2);
+    EXPECT_EQ(title_call_choice(), 0);
+    EXPECT_EQ(title_call_choice(), 0);
+    EXPECT_EQ(title_call_choice(), 2);
+}
 
 // Keys pressed on the title screen, for the players and a second F-key, are emptied out before
 // the game: no snake turns or changes, and the only draws are each frame's spawn roll and F10.

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "case_names.h"
+#include "computer/computer_keys.h"
 #include "platform/pacing.h"
 #include "platform/program_keys.h"
 #include "replay_support.h"
@@ -55,8 +56,13 @@ unsigned long child_close = 0;
 std::string snapshot_from;
 std::string snapshot_to;
 
+bool child_replays = false;
+
 int child_call(unsigned long call) {
     std::fprintf(frame_log, "%016" PRIx64 "\n", game_state_digest());
+    if (child_replays && computer_keys_installed()) {
+        std::fprintf(frame_log, "the computer steers in a replay\n");
+    }
     press_scripted_keys(child_keys, call);
     if (call == SNAPSHOT_CALL && !snapshot_from.empty()) {
         std::filesystem::copy_file(snapshot_from, snapshot_to,
@@ -82,7 +88,8 @@ constexpr key_ops CHILD_WATCHER = {child_call, nullptr, nullptr, false};
     frame_log = std::fopen(log_path.c_str(), "w");
     child_keys = keys;
     child_close = close_call;
-    if (!arguments.empty() && arguments[0] == "--replay") {
+    child_replays = !arguments.empty() && arguments[0] == "--replay";
+    if (child_replays) {
         key_observer = &CHILD_WATCHER;
     } else {
         key_source = &CHILD_KEYBOARD;
@@ -200,6 +207,47 @@ TEST_F(RecordTest, ReplayIgnoresRealKeys) {
     record_session();
     const std::vector<ScriptedKey> noise = real_keys_every_call(SESSION_CLOSE);
     EXPECT_EQ(replay(path("session.rec"), noise), recorded_frames_);
+}
+
+// F3's game on level 1 and 2 (QUENDAR turning now and then, a key of BIXO's that must do
+// nothing), F10, then F4's game at other strengths, with a player's key that must do nothing.
+constexpr ScriptedKey COMPUTER_SESSION[] = {
+    {3, KEY_F3},   {40, KEY_UP},   {90, KEY_LEFT}, {140, KEY_W},    {200, KEY_F6},
+    {260, KEY_UP}, {400, KEY_F10}, {410, KEY_F4},  {500, KEY_DOWN}, {700, KEY_F5},
+};
+constexpr unsigned long COMPUTER_SESSION_CLOSE = 1000;
+
+// The heading keys of player i's rows that the record holds between two calls.
+int heading_keys_recorded(const std::string& record, int i, unsigned long from, unsigned long to) {
+    const int keys[2][4] = {{KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT}, {KEY_W, KEY_S, KEY_A, KEY_D}};
+    int count = 0;
+    for (const std::string& line : lines_of(record)) {
+        unsigned long call = 0;
+        int code = 0;
+        if (std::sscanf(line.c_str(), "key %lu %d", &call, &code) == 2 && call >= from &&
+            call < to) {
+            count += std::count(std::begin(keys[i]), std::end(keys[i]), code);
+        }
+    }
+    return count;
+}
+
+TEST_F(RecordTest, GamesWithTheComputerReplayWithoutIt) {
+    EXPECT_EXIT(run_child({"--record", path("computer.rec"), "--computer", "hard,easy"},
+                          path("recorded.log"), COMPUTER_SESSION, COMPUTER_SESSION_CLOSE),
+                ExitedWithCode(1), "");
+    const std::vector<std::string> recorded = lines_of(read_file(path("recorded.log")));
+    ASSERT_EQ(recorded.size(), COMPUTER_SESSION_CLOSE);
+    const std::string record = read_file(path("computer.rec"));
+    // The computer steered BIXO in F3's game and both snakes in F4's, with its heading keys;
+    // the keys of a snake it steers were dropped.
+    EXPECT_GT(heading_keys_recorded(record, 1, 4, 400), 0);
+    EXPECT_EQ(heading_keys_recorded(record, 0, 4, 400), 3);
+    EXPECT_GT(heading_keys_recorded(record, 0, 411, COMPUTER_SESSION_CLOSE), 0);
+    EXPECT_GT(heading_keys_recorded(record, 1, 411, COMPUTER_SESSION_CLOSE), 0);
+    EXPECT_EQ(record.find("key 140 " + std::to_string(KEY_W) + "\n"), std::string::npos);
+    EXPECT_EQ(record.find("key 500 " + std::to_string(KEY_DOWN) + "\n"), std::string::npos);
+    EXPECT_EQ(replay(path("computer.rec")), recorded);
 }
 
 TEST_F(RecordTest, ClosingTheWindowEndsAReplay) {
@@ -346,6 +394,20 @@ const Refusal REFUSALS[] = {
      {"--fullscreen", "--fullscreen"},
      nullptr,
      "option given twice: --fullscreen"},
+    {"ComputerWithoutStrength", {"--computer"}, nullptr, "a STRENGTH must follow --computer"},
+    {"ComputerStrengthUnknown",
+     {"--computer", "medium"},
+     nullptr,
+     "--computer medium: STRENGTH must be easy, normal or hard, or one for each side as hard,easy"},
+    {"ComputerThreeSides",
+     {"--computer", "hard,easy,normal"},
+     nullptr,
+     "--computer hard,easy,normal: STRENGTH must be easy"},
+    {"ComputerEmptySide", {"--computer", "hard,"}, nullptr, "--computer hard,: STRENGTH must be"},
+    {"ComputerTwice",
+     {"--computer", "easy", "--computer", "hard"},
+     nullptr,
+     "option given twice: --computer"},
     {"MissingRecord", {"--replay", "@"}, nullptr, "@: No such file or directory"},
     {"FolderAsRecord", {"--replay", "@dir"}, nullptr, "@dir: not a snake record"},
     {"EmptyFile", {"--replay", "@"}, "", "@:1: not a snake record"},

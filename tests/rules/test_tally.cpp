@@ -140,6 +140,39 @@ TEST_F(Tally, OnePlayerRoundsScoreNothing) {
     EXPECT_EQ(caption_now(), "Snake - level 1, one player");
 }
 
+// A game against the computer counts in a tally of its own: the two-player games' tally waits
+// for the next of them, and the computer against itself has a third.
+TEST_F(Tally, EachKindOfGameCountsInATallyOfItsOwn) {
+    const unsigned long out = static_cast<unsigned long>(frames_to_run_out());
+    reset_game_state();
+    match_tally = {{3, 4}};
+    script_keys({{out + 1, KEY_F10}}, [](unsigned long call) {
+        if (call == 1) {
+            place_at_the_border(true, false);
+        }
+    });
+    game_level = 1;
+    play_chosen_games({2, MatchKind::against_computer});
+    EXPECT_EQ(process_event_calls, out + 1) << "the first round did not end as player 1 ran out";
+    EXPECT_EQ(match_kind(), MatchKind::against_computer);
+    EXPECT_EQ(match_tally.wins[P1], 0);
+    EXPECT_EQ(match_tally.wins[P2], 1);
+    EXPECT_EQ(caption_now(), "Snake - level 1, against the computer (normal) - QUENDAR 0 : 1 BIXO");
+    select_match_kind(MatchKind::two_players);
+    EXPECT_EQ(match_tally.wins[P1], 3);
+    EXPECT_EQ(match_tally.wins[P2], 4);
+    select_match_kind(MatchKind::computer_only);
+    EXPECT_EQ(match_tally.wins[P1] + match_tally.wins[P2], 0);
+    select_match_kind(MatchKind::against_computer);
+    EXPECT_EQ(match_tally.wins[P2], 1);
+    reset_match_tally();
+    EXPECT_EQ(match_kind(), MatchKind::two_players);
+    for (const MatchKind kind : {MatchKind::against_computer, MatchKind::two_players}) {
+        select_match_kind(kind);
+        EXPECT_EQ(match_tally.wins[P1] + match_tally.wins[P2], 0);
+    }
+}
+
 TEST_F(Tally, ResetsToNilAndReadsWithTheNames) {
     match_tally = {{12, 0}};
     char text[64];

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "computer/computer_keys.h"
 #include "flow/events.h"
 #include "flow/graphics.h"
 #include "flow/pause.h"
@@ -249,14 +250,27 @@ TEST_F(Overlays, HelpNamesEachPlayersKeysThePillsAndTheStanding) {
     for (const char* pill : {"L ", "S ", "F ", "I ", "H ", "? "}) {
         EXPECT_NE(help_line(text, pill), "") << "no line for pill " << pill;
     }
-    for (const char* key :
-         {"F1 / F2 ", "F5 / F6 ", "F10 ", "P, PAUSE ", "M ", "F11 ", "H, F12 ", "CTRL Q "}) {
+    for (const char* key : {"F1 / F2 ", "F3 / F4 ", "F5 / F6 ", "F10 ", "P, PAUSE ", "M ", "F11 ",
+                            "H, F12 ", "CTRL Q "}) {
         EXPECT_NE(help_line(text, key), "") << "no line for " << key;
     }
     EXPECT_EQ(help_line(text, "LEVEL"), "LEVEL 3           QUENDAR 2 : 1 BIXO");
     show_title_caption();
     compose_help(text);
     EXPECT_NE(help_line(text, "                  QUENDAR 2 : 1 BIXO"), "") << "the title's tally";
+}
+
+// The help names the computer's strengths as --computer set them: F3's is player 2's side.
+TEST_F(Overlays, HelpNamesTheComputersStrengths) {
+    HelpText text;
+    compose_help(text);
+    EXPECT_EQ(help_line(text, "COMPUTER "), "COMPUTER          F3: NORMAL, F4: NORMAL : NORMAL");
+    computer_strengths[0] = ComputerStrength::hard;
+    computer_strengths[1] = ComputerStrength::easy;
+    compose_help(text);
+    computer_strengths[0] = ComputerStrength::normal;
+    computer_strengths[1] = ComputerStrength::normal;
+    EXPECT_EQ(help_line(text, "COMPUTER "), "COMPUTER          F3: EASY, F4: HARD : EASY");
 }
 
 // A session's link that pauses nothing.

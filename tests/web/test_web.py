@@ -32,7 +32,8 @@ REPLAY_TIMEOUT_S = 120
 STATE_TIMEOUT_S = 30
 POLL_INTERVAL_S = 0.05
 # The native captions of the title screen and of the first games.
-TITLE = "Snake - H for help"
+TITLE = "Snake - F3 against the computer (normal), F4 to watch - H for help"
+AGAINST_THE_COMPUTER = "Snake - level 0, against the computer (normal) - QUENDAR 0 : 0 BIXO"
 ONE_PLAYER = "Snake - level 0, one player"
 TWO_PLAYERS = "Snake - level 0, two players - QUENDAR 0 : 0 BIXO"
 PAGE_REPLAY_PATH = "/replay.record"
@@ -665,10 +666,12 @@ class PhoneGame(PageTest):
         self.assertLessEqual(self.browser.evaluate(
             "document.getElementById('touch-buttons').getBoundingClientRect().bottom"), height)
 
-    def test_a_tap_on_the_computer_button_hands_the_game_f3(self):
+    def test_a_tap_on_the_computer_button_starts_a_game_against_it(self):
         self.tap_button("F3")
         self.browser.wait_for("snakePage.state.handed.includes(114)")
         self.assertEqual(self.state("handed"), [114])
+        # The page's title follows the game's caption into the game against the computer.
+        self.wait_for_caption(AGAINST_THE_COMPUTER)
 
     def test_a_swipe_up_is_recorded_as_player_1_s_up(self):
         self.tap_button("F1")
