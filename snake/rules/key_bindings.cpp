@@ -200,7 +200,16 @@ constexpr int lines_naming(ProgramAction program) {
     return lines;
 }
 
-// True when every action and every program action has its line, once: a key offered only after
+// How many lines name title key what.
+constexpr int lines_naming(TitleKey what) {
+    int lines = 0;
+    for (const KeyLine& line : KEY_LINES) {
+        lines += line.kind == KeyLineKind::title && line.title == what ? 1 : 0;
+    }
+    return lines;
+}
+
+// True when every action, program action and title key has its line, once: a key offered only after
 // a network session is told of with --join.
 constexpr bool every_action_on_one_line() {
     constexpr ProgramAction PROGRAM_ACTIONS[] = {
@@ -214,6 +223,15 @@ constexpr bool every_action_on_one_line() {
     }
     for (const KeyAction action : SHARED_ACTIONS) {
         if (lines_naming(action) != 1) {
+            return false;
+        }
+    }
+    constexpr TitleKey TITLE[] = {
+#define TITLE_KEY(what, key) TitleKey::what,
+#include "rules/key_actions.def"
+    };
+    for (const TitleKey what : TITLE) {
+        if (lines_naming(what) != 1) {
             return false;
         }
     }
