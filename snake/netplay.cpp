@@ -499,10 +499,11 @@ bool netplay_read_option(int argc, char* argv[], int& i, NetplayOptions& options
         }
         options.host = true;
         options.host_port = NET_DEFAULT_PORT;
-        // An optional port: the next argument when it is a number.
+        // An optional port: the next argument when it is a number. Port 0 takes any free port,
+        // which the caption and standard error then name as any other.
         if (i + 1 < argc && argv[i + 1][0] >= '0' && argv[i + 1][0] <= '9' &&
-            !net_parse_port(argv[++i], false, options.host_port)) {
-            fault = {"the port of --host is not 1..65535: %s", argv[i]};
+            !net_parse_port(argv[++i], true, options.host_port)) {
+            fault = {"the port of --host is not 0..65535: %s", argv[i]};
         }
         return true;
     }
