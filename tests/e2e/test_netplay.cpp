@@ -3,9 +3,7 @@
 // and replayed offline; the host's rematch; and the ways a session ends: the other program
 // killed, its window closed, silence, no host, another version, a hostile peer, games that go
 // out of step.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -20,6 +18,7 @@
 #include <vector>
 
 #include "case_names.h"
+#include "child_process.h"
 #include "net/net_link.h"
 #include "net_test_peer.h"
 #include "rules/keys.h"
@@ -33,47 +32,84 @@ using case_names::PrintTo;
 
 using std::chrono::milliseconds;
 
-// A session state shows in the caption this fast; far more than it needs under load.
-constexpr milliseconds CAPTION_TIMEOUT{15000};
-// The end of a session shows this fast: five seconds of silence at most, and one more.
-constexpr milliseconds SESSION_END_TIMEOUT{6000};
+// Bounds of the waits for what a test checks: far more than the game needs on a loaded machine,
+// so that only a game that would never get there meets them. The figures the game promises
+// (an end within 6 s of silence, a close at once) are bench/e2e's to measure.
+// A session state shows in the caption, a key in both records, a state on the screen.
+constexpr milliseconds STATE_TIMEOUT{30000};
+// The end of a session: five seconds of silence, and one more, three times over.
+constexpr milliseconds SESSION_END_TIMEOUT{18000};
+// A closed window or Ctrl+Q ends the program at once: three seconds is three times a second.
+constexpr milliseconds CLOSE_TIMEOUT{3000};
+// A joiner whom no host answers gives up after 5 s; three times that.
+constexpr milliseconds JOIN_GIVE_UP_TIMEOUT{15000};
+// Two rounds lost by energy take about 16 s of play.
+constexpr milliseconds ROUND_TIMEOUT{60000};
 constexpr milliseconds REPLAY_TIMEOUT{60000};
-constexpr milliseconds PLAY_TIME{1500};
-
-// A UDP port on 127.0.0.1 that nothing uses at the moment.
-int free_port() {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof a;
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
-    close(fd);
-    return ntohs(a.sin_port);
-}
+// Every comparison of the records covers their first digests: both have reached this call.
+constexpr unsigned long COMPARED_CALLS = 2 * NET_UDP_DIGEST_CALLS;
 
 // Waits at most timeout for the caption of game to hold text (or, with shown false, to be
 // without it).
-bool caption_shows(GameSession& game, const std::string& text,
-                   milliseconds timeout = CAPTION_TIMEOUT, bool shown = true) {
+bool caption_shows(GameSession& game, const std::string& text, milliseconds timeout = STATE_TIMEOUT,
+                   bool shown = true) {
     const auto deadline = Clock::now() + timeout;
-    while (Clock::now() < deadline) {
+    for (;;) {
         if ((game.window_title().find(text) != std::string::npos) == shown) {
             return true;
         }
-        std::this_thread::sleep_for(milliseconds{20});
+        if (Clock::now() >= deadline) {
+            return false;
+        }
+        pause_between_polls();
     }
-    return false;
 }
 
+// The whole lines of the file at path (a line still being written is left out).
 std::vector<std::string> read_lines(const std::string& path) {
-    std::ifstream in(path);
+    std::istringstream in(read_file(path));
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
+        if (!in.eof()) {
+            lines.push_back(line);
+        }
     }
     return lines;
+}
+
+// The key lines of a record.
+std::size_t key_lines(const std::string& path) {
+    std::size_t n = 0;
+    for (const std::string& line : read_lines(path)) {
+        n += line.starts_with("key ") ? 1 : 0;
+    }
+    return n;
+}
+
+// Waits at most timeout until done holds; the last answer of done.
+template <typename Predicate>
+bool wait_until(milliseconds timeout, Predicate done) {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        if (done()) {
+            return true;
+        }
+        if (Clock::now() >= deadline) {
+            return false;
+        }
+        pause_between_polls();
+    }
+}
+
+// The port a hosting game says it waits on ("snake: waiting on port N" on standard error), or 0
+// if it says none within the timeout.
+int reported_port(GameSession& game) {
+    const std::string said = "snake: waiting on port ";
+    if (!wait_for_stderr(game.game, said, STATE_TIMEOUT)) {
+        return 0;
+    }
+    const std::string err = child_stderr(game.game);
+    return std::atoi(err.c_str() + err.find(said) + said.size());
 }
 
 // The call number of an event line ("key 5 273", "call 60 ...", "close 99"), 0 for others.
@@ -98,14 +134,14 @@ std::vector<std::string> lines_before(const std::vector<std::string>& lines, uns
 
 // Plays record offline as fast as it goes; the exit status, or -1.
 int replay_status(const std::string& record) {
-    const pid_t pid = spawn_program({SNAKE_PROGRAM, "--replay", record, "--fast"},
-                                    {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
-    const ProcessEnd end = wait_for_end(pid, REPLAY_TIMEOUT);
-    if (!end.ended) {
-        stop_process(pid);
-    }
-    return end.ended && end.exited ? end.status : -1;
+    const ProgramRun run = run_child({.argv = {SNAKE_PROGRAM, "--replay", record, "--fast"},
+                                      .env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}},
+                                     REPLAY_TIMEOUT);
+    return run.end.ended && run.end.exited ? run.end.status : -1;
 }
+
+// Where the network screens' sign stands: centred in the status rows' row 1.
+constexpr int SIGN_ROW = 1;
 
 // A hosting game and a joining game, each recording, in a scratch folder of their own.
 class NetworkGame : public ::testing::Test {
@@ -114,7 +150,8 @@ class NetworkGame : public ::testing::Test {
         char folder[] = "/tmp/snake-netplay-XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);
         dir = folder;
-        port = free_port();
+        std::string error;
+        ASSERT_TRUE(load_artwork(ARTWORK_FILE, artwork, error)) << error;
     }
 
     void TearDown() override {
@@ -135,9 +172,12 @@ class NetworkGame : public ::testing::Test {
         return args;
     }
 
+    // Starts the hosting game on any free port and takes the port it names.
     void start_host() {
-        ASSERT_TRUE(host.start(SNAKE_PROGRAM, {.args = game_args({"--host", std::to_string(port),
-                                                                  "--record", host_record()})}));
+        ASSERT_TRUE(host.start(SNAKE_PROGRAM,
+                               {.args = game_args({"--host", "0", "--record", host_record()})}));
+        port = reported_port(host);
+        ASSERT_GT(port, 0) << child_stderr(host.game);
         ASSERT_TRUE(caption_shows(host, "Snake - waiting on port " + std::to_string(port)))
             << host.window_title();
     }
@@ -166,7 +206,7 @@ class NetworkGame : public ::testing::Test {
     // to where the first ended, and that each replays offline to its own digests.
     void end_by_closing(GameSession& closing, GameSession& other) {
         ASSERT_TRUE(closing.send_close_request());
-        const ProcessEnd end = closing.wait_for_game_end(milliseconds{3000});
+        const ProcessEnd end = closing.wait_for_game_end(CLOSE_TIMEOUT);
         ASSERT_TRUE(end.ended && end.exited);
         EXPECT_EQ(end.status, 1);
         EXPECT_TRUE(caption_shows(other, "left", SESSION_END_TIMEOUT)) << other.window_title();
@@ -180,10 +220,28 @@ class NetworkGame : public ::testing::Test {
         ASSERT_GE(a.size(), 3u);
         ASSERT_GE(b.size(), 3u);
         const unsigned long end = std::min(line_call(a.back()), line_call(b.back()));
-        EXPECT_GT(end, 60u) << "the game was too short to carry a digest";
+        EXPECT_GE(end, COMPARED_CALLS) << "the game was too short to carry a digest";
         EXPECT_EQ(lines_before(a, end), lines_before(b, end));
         EXPECT_EQ(replay_status(host_record()), 1);
         EXPECT_EQ(replay_status(join_record()), 1);
+    }
+
+    // The records of the session in play: the host's and the joining side's.
+    std::vector<std::string> records_in_play() const {
+        return {host_record() + host_session, join_record() + join_session};
+    }
+
+    // Lets both games play on until both records of the session reach COMPARED_CALLS.
+    void play_until_compared() {
+        for (const std::string& record : records_in_play()) {
+            EXPECT_TRUE(wait_until(STATE_TIMEOUT,
+                                   [&] {
+                                       const std::vector<std::string> lines = read_lines(record);
+                                       return !lines.empty() &&
+                                              line_call(lines.back()) >= COMPARED_CALLS;
+                                   }))
+                << record << " never reached call " << COMPARED_CALLS;
+        }
     }
 
     // P on `pausing` pauses both games; P on `going_on` then lets both go on.
@@ -194,19 +252,45 @@ class NetworkGame : public ::testing::Test {
         }
         ASSERT_TRUE(going_on.press_keys({"p"}));
         for (GameSession* game : {&host, &join}) {
-            ASSERT_TRUE(caption_shows(*game, "paused", CAPTION_TIMEOUT, false))
+            ASSERT_TRUE(caption_shows(*game, "paused", STATE_TIMEOUT, false))
                 << game->window_title();
         }
     }
 
-    // Presses keys on game, then lets both play on for a moment.
+    // Presses keys on game, each of them one the records take (not P), and waits until both
+    // games have settled on them: both records of the session hold that many more key lines.
     void press(GameSession& game, const std::vector<std::string>& keys) {
+        const std::vector<std::string> records = records_in_play();
+        const std::size_t before[] = {key_lines(records[0]), key_lines(records[1])};
         ASSERT_TRUE(game.press_keys(keys));
-        std::this_thread::sleep_for(milliseconds{300});
+        for (int k = 0; k < 2; ++k) {
+            ASSERT_TRUE(wait_until(
+                STATE_TIMEOUT, [&] { return key_lines(records[k]) >= before[k] + keys.size(); }))
+                << records[k] << " holds " << key_lines(records[k]) - before[k] << " of the "
+                << keys.size() << " keys pressed";
+        }
+    }
+
+    // Waits until game shows the network sign text.
+    ::testing::AssertionResult sign_shows(GameSession& game, const std::string& text) {
+        const auto [shown, picture] = poll_screen(game, STATE_TIMEOUT, [&](const Picture& p) {
+            return text_at(p, artwork, 0, SIGN_ROW, MAP_COLUMNS).find(text) != std::string::npos;
+        });
+        if (shown) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure()
+               << "the sign row reads '" << text_at(picture, artwork, 0, SIGN_ROW, MAP_COLUMNS)
+               << "'";
     }
 
     std::string dir;
-    int port = 0;
+    Artwork artwork{};
+    int port = 0;  // the host's, as it names it
+    // Which session's records press and play_until_compared look at: "" for the first, ".2"
+    // for the second.
+    std::string host_session;
+    std::string join_session;
     std::vector<std::string> extra_args;  // given to both games
     GameSession host;
     GameSession join;
@@ -222,7 +306,7 @@ TEST_F(NetworkGame, OnePlayerGameTheHostPlaysAndTheOtherWatches) {
         << join.window_title();
     press(host, {"Up", "Left", "KP_Add"});
     press(join, {"Up", "w", "3"});  // player 2 is not in this game: the keys are only queued
-    std::this_thread::sleep_for(PLAY_TIME);
+    play_until_compared();
     end_by_closing(join, host);
 }
 
@@ -238,7 +322,7 @@ TEST_F(NetworkGame, WithoutInputDelayKeysAreCorrectedAndTheRecordsStillAgree) {
         press(host, {"Left", "Down"});
         press(join, {"Right", "Up"});
     }
-    std::this_thread::sleep_for(PLAY_TIME);
+    play_until_compared();
     end_by_closing(join, host);
 }
 
@@ -247,14 +331,11 @@ constexpr int NET_LINES_ROW = 35;
 constexpr int MAP_COLUMNS = 80;
 
 TEST_F(NetworkGame, TheScreensSayWhoWaitsOnWhichPortAndWhichPlayerEachSideIs) {
-    Artwork artwork;
-    std::string error;
-    ASSERT_TRUE(load_artwork(ARTWORK_FILE, artwork, error)) << error;
     ASSERT_NO_FATAL_FAILURE(start_host());
     // The waiting host: its port, and no title that invites F1.
     const std::string waiting = "WAITING FOR A PLAYER ON PORT " + std::to_string(port);
     const int waiting_x = (MAP_COLUMNS - static_cast<int>(waiting.size())) / 2;
-    const auto [shown, picture] = poll_screen(host, CAPTION_TIMEOUT, [&](const Picture& p) {
+    const auto [shown, picture] = poll_screen(host, STATE_TIMEOUT, [&](const Picture& p) {
         return text_at(p, artwork, waiting_x, NET_LINES_ROW, waiting.size()) == waiting;
     });
     EXPECT_TRUE(shown) << text_at(picture, artwork, 0, NET_LINES_ROW, MAP_COLUMNS);
@@ -269,7 +350,7 @@ TEST_F(NetworkGame, TheScreensSayWhoWaitsOnWhichPortAndWhichPlayerEachSideIs) {
     for (const Side& side : {Side{&host, "YOU ARE PLAYER 1, QUENDAR", 50},
                              Side{&join, "YOU ARE PLAYER 2, BIXO", 49}}) {
         const int left = (MAP_COLUMNS - static_cast<int>(side.who.size()) - 4) / 2;
-        const auto [found, seen] = poll_screen(*side.game, CAPTION_TIMEOUT, [&](const Picture& p) {
+        const auto [found, seen] = poll_screen(*side.game, STATE_TIMEOUT, [&](const Picture& p) {
             return text_at(p, artwork, left + 4, NET_LINES_ROW, side.who.size()) == side.who;
         });
         EXPECT_TRUE(found) << text_at(seen, artwork, 0, NET_LINES_ROW, MAP_COLUMNS);
@@ -289,7 +370,7 @@ TEST_F(NetworkGame, JoinsOverIpv6) {
     EXPECT_TRUE(caption_shows(host, "connected to ::1")) << host.window_title();
     press(join, {"F2"});
     press(join, {"Up"});
-    std::this_thread::sleep_for(PLAY_TIME);
+    play_until_compared();
     end_by_closing(join, host);
 }
 
@@ -310,7 +391,7 @@ TEST_F(NetworkGame, TwoPlayerGameWithFunctionKeysAndPausesFromBothSides) {
     press(host, {"F10"});
     press(join, {"F2"});
     press(join, {"Down"});
-    std::this_thread::sleep_for(PLAY_TIME);
+    play_until_compared();
     end_by_closing(host, join);
     // Each side's keys act for its own player: the joining side's arrows and keypad keys as
     // player 2's W A S D, 1 and 2, the host's s as player 1's down arrow.
@@ -338,12 +419,27 @@ TEST_F(NetworkGame, APauseEndsWhenTheOtherPlayerLeaves) {
     EXPECT_FALSE(host.wait_for_game_end(milliseconds{0}).ended);
 }
 
-TEST_F(NetworkGame, GameLostByExhaustedEnergy) {
+TEST_F(NetworkGame, GameLostByExhaustedEnergyOnBothSides) {
     ASSERT_NO_FATAL_FAILURE(start_both());
-    // Both snakes run into the border and stop; 300 frames later the first energy runs out and
-    // the same level begins again.
+    // Both snakes run into the border and stop; 300 frames later the first energy runs out: that
+    // round has a winner, whom the tally counts, and the same level begins again. Both sides
+    // count it, and the records still agree.
     press(host, {"F2"});
-    std::this_thread::sleep_for(milliseconds{12000});
+    for (GameSession* game : {&host, &join}) {
+        ASSERT_TRUE(caption_shows(*game, "level 0, two players")) << game->window_title();
+    }
+    std::string tallies[2];
+    for (int side = 0; side < 2; ++side) {
+        GameSession& game = side == 0 ? host : join;
+        EXPECT_TRUE(caption_shows(game, "QUENDAR 0 : 0 BIXO", ROUND_TIMEOUT, false))
+            << game.window_title();
+        const std::string caption = game.window_title();
+        EXPECT_NE(caption.find("level 0, two players"), std::string::npos) << caption;
+        tallies[side] = caption.substr(caption.rfind(" - ") + 3);
+        EXPECT_TRUE(tallies[side] == "QUENDAR 1 : 0 BIXO" || tallies[side] == "QUENDAR 0 : 1 BIXO")
+            << caption;
+    }
+    EXPECT_EQ(tallies[0], tallies[1]);
     end_by_closing(host, join);
 }
 
@@ -356,7 +452,7 @@ struct EndCase {
 
 class SessionEnd : public NetworkGame, public ::testing::WithParamInterface<EndCase> {};
 
-TEST_P(SessionEnd, TheHostSaysSoWithinSixSecondsAndWaitsForAPlayerAgain) {
+TEST_P(SessionEnd, TheHostSaysSoAndWaitsForAPlayerAgain) {
     const EndCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(start_both());
     press(host, {"F2"});
@@ -364,11 +460,11 @@ TEST_P(SessionEnd, TheHostSaysSoWithinSixSecondsAndWaitsForAPlayerAgain) {
     if (c.signal == 0) {
         ASSERT_TRUE(join.send_close_request());
     } else {
-        kill(join.game_pid, c.signal);
+        kill(join.game.pid, c.signal);
     }
     EXPECT_TRUE(caption_shows(host, c.host_says, SESSION_END_TIMEOUT)) << host.window_title();
     if (c.signal == SIGSTOP) {
-        kill(join.game_pid, SIGCONT);
+        kill(join.game.pid, SIGCONT);
     }
     EXPECT_TRUE(caption_shows(host, "waiting on port " + std::to_string(port)))
         << host.window_title();
@@ -389,7 +485,7 @@ TEST_F(NetworkGame, AfterASessionTheHostPlaysASecondOneRecordedBesideTheFirst) {
     ASSERT_NO_FATAL_FAILURE(start_both());
     press(join, {"F2"});
     ASSERT_TRUE(join.send_close_request());
-    ASSERT_TRUE(join.wait_for_game_end(milliseconds{3000}).ended);
+    ASSERT_TRUE(join.wait_for_game_end(CLOSE_TIMEOUT).ended);
     ASSERT_TRUE(caption_shows(host, "waiting on port", SESSION_END_TIMEOUT)) << host.window_title();
     join.stop();
     std::filesystem::rename(join_record(), dir + "/first-join.record");
@@ -397,10 +493,11 @@ TEST_F(NetworkGame, AfterASessionTheHostPlaysASecondOneRecordedBesideTheFirst) {
     ASSERT_TRUE(caption_shows(join, "Snake - connected to 127.0.0.1:" + std::to_string(port)))
         << join.window_title();
     ASSERT_TRUE(caption_shows(host, "Snake - connected to 127.0.0.1")) << host.window_title();
+    host_session = ".2";
     press(host, {"F2"});
     press(host, {"Up"});
     press(join, {"Down"});
-    std::this_thread::sleep_for(PLAY_TIME);
+    play_until_compared();
     ASSERT_TRUE(join.send_close_request());
     ASSERT_TRUE(caption_shows(host, "waiting on port", SESSION_END_TIMEOUT)) << host.window_title();
     // The second session began from the program's start state: its record beside the first
@@ -421,19 +518,20 @@ TEST_F(NetworkGame, AJoinerWhoseSessionEndedJoinsTheSameHostAgainWithF3) {
     press(host, {"F2"});
     // The joining side's link goes quiet: the host gives up on it and waits again, and so, once
     // it runs again, does the joining side, which then offers F3.
-    kill(join.game_pid, SIGSTOP);
+    kill(join.game.pid, SIGSTOP);
     EXPECT_TRUE(caption_shows(host, "waiting on port", SESSION_END_TIMEOUT)) << host.window_title();
-    kill(join.game_pid, SIGCONT);
+    kill(join.game.pid, SIGCONT);
     ASSERT_TRUE(caption_shows(join, "sent nothing for 5 seconds", SESSION_END_TIMEOUT))
         << join.window_title();
     ASSERT_TRUE(join.press_keys({"F3"}));
     ASSERT_TRUE(caption_shows(join, "Snake - connected to 127.0.0.1:" + std::to_string(port)))
         << join.window_title();
     ASSERT_TRUE(caption_shows(host, "Snake - connected to 127.0.0.1")) << host.window_title();
+    host_session = join_session = ".2";
     press(join, {"F2"});
     press(join, {"Up"});
     press(host, {"Down"});
-    std::this_thread::sleep_for(PLAY_TIME);
+    play_until_compared();
     ASSERT_TRUE(join.send_close_request());
     ASSERT_TRUE(caption_shows(host, "waiting on port", SESSION_END_TIMEOUT)) << host.window_title();
     // Both second sessions began from the program's start state and are recorded beside the
@@ -452,7 +550,7 @@ TEST_F(NetworkGame, AJoinerWhoseSessionEndedJoinsTheSameHostAgainWithF3) {
 TEST_F(NetworkGame, ClosingTheWindowWhileWaitingForAPlayerEndsTheProgram) {
     ASSERT_NO_FATAL_FAILURE(start_host());
     ASSERT_TRUE(host.send_close_request());
-    const ProcessEnd end = host.wait_for_game_end(milliseconds{1000});
+    const ProcessEnd end = host.wait_for_game_end(CLOSE_TIMEOUT);
     ASSERT_TRUE(end.ended && end.exited);
     EXPECT_EQ(end.status, 1);
 }
@@ -469,15 +567,15 @@ class EndWhileWaiting : public NetworkGame, public ::testing::WithParamInterface
 TEST_P(EndWhileWaiting, EndsTheProgramAndItsRecordWithClose) {
     ASSERT_NO_FATAL_FAILURE(start_both());
     press(host, {"F2"});
-    kill(join.game_pid, SIGSTOP);  // its keys stop coming: the host waits for them
-    std::this_thread::sleep_for(milliseconds{300});
+    kill(join.game.pid, SIGSTOP);  // its keys stop coming: the host waits for them
+    ASSERT_TRUE(sign_shows(host, "WAITING FOR THE OTHER SIDE"));
     if (GetParam().ctrl_q) {
         ASSERT_TRUE(host.press_keys({"ctrl+q"}));
     } else {
         ASSERT_TRUE(host.send_close_request());
     }
-    const ProcessEnd end = host.wait_for_game_end(milliseconds{1000});
-    kill(join.game_pid, SIGCONT);
+    const ProcessEnd end = host.wait_for_game_end(CLOSE_TIMEOUT);
+    kill(join.game.pid, SIGCONT);
     ASSERT_TRUE(end.ended && end.exited);
     EXPECT_EQ(end.status, 1);
     const std::vector<std::string> record = read_lines(host_record());
@@ -493,7 +591,7 @@ INSTANTIATE_TEST_SUITE_P(Ends, EndWhileWaiting,
 TEST_F(NetworkGame, TheJoinerSaysSoWhenTheHostIsKilled) {
     ASSERT_NO_FATAL_FAILURE(start_both());
     press(join, {"F1"});
-    kill(host.game_pid, SIGKILL);
+    kill(host.game.pid, SIGKILL);
     EXPECT_TRUE(
         caption_shows(join, "the other side sent nothing for 5 seconds", SESSION_END_TIMEOUT))
         << join.window_title();
@@ -528,57 +626,63 @@ TEST_F(NetworkGame, GamesOutOfStepAreCaughtAtTheNextDigestOnBothSides) {
     EXPECT_EQ(call % NET_UDP_DIGEST_CALLS, 0u) << host.window_title();
 }
 
-// Runs the joining program without a window of its own, its standard error into a file; waits
-// for its end.
-ProcessEnd run_join_alone(int port, const std::string& err_path) {
-    const std::string command = std::string("exec '") + SNAKE_PROGRAM +
-                                "' --join 127.0.0.1:" + std::to_string(port) + " 2>'" + err_path +
-                                "'";
-    const pid_t pid = spawn_program({"/bin/sh", "-c", command},
-                                    {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
-    const ProcessEnd end = wait_for_end(pid, milliseconds{8000});
-    if (!end.ended) {
-        stop_process(pid);
-    }
-    return end;
+// Runs the joining program towards 127.0.0.1:port without a window of its own, to its end.
+ProgramRun run_join_alone(int port, const std::vector<std::string>& more_args = {}) {
+    std::vector<std::string> argv = {SNAKE_PROGRAM, "--join", "127.0.0.1:" + std::to_string(port)};
+    argv.insert(argv.end(), more_args.begin(), more_args.end());
+    return run_child({.argv = argv, .env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}},
+                     JOIN_GIVE_UP_TIMEOUT);
+}
+
+// The first line of text.
+std::string first_line(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
+
+// True when a datagram waits on fd.
+bool datagram_waits(int fd) {
+    char byte = 0;
+    return recv(fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK) >= 0;
 }
 
 // A network option whose record cannot be created: the program says so and ends with status 2
-// before it listens or joins (a joiner would otherwise wait five seconds for no host).
+// before it listens or joins (a joiner would otherwise wait five seconds for no host): the host
+// never says it waits, the joiner's would-be host gets no datagram.
 class UncreatableRecord : public NetworkGame, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(UncreatableRecord, EndsWithStatus2BeforeTheSessionBegins) {
     const std::string option = GetParam();
-    const std::string where =
-        option == "--host" ? std::to_string(port) : "127.0.0.1:" + std::to_string(port);
-    const std::string command = std::string("exec '") + SNAKE_PROGRAM + "' " + option + " " +
-                                where + " --record " + dir + "/no/such/folder/x.record 2>'" + dir +
-                                "/err'";
-    const auto began = Clock::now();
-    const pid_t pid = spawn_program({"/bin/sh", "-c", command},
-                                    {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
-    const ProcessEnd end = wait_for_end(pid, milliseconds{8000});
-    if (!end.ended) {
-        stop_process(pid);
-    }
-    ASSERT_TRUE(end.ended && end.exited);
-    EXPECT_EQ(end.status, 2);
-    EXPECT_LT(Clock::now() - began, milliseconds{3000});
-    const std::vector<std::string> err = read_lines(dir + "/err");
-    ASSERT_FALSE(err.empty());
-    EXPECT_NE(err[0].find("no/such/folder/x.record"), std::string::npos) << err[0];
+    const std::string record = dir + "/no/such/folder/x.record";
+    int silent_port = 0;
+    const int silent = peer_open(silent_port);
+    ASSERT_GE(silent, 0);
+    const ProgramRun run =
+        option == "--host" ? run_child({.argv = {SNAKE_PROGRAM, "--host", "0", "--record", record},
+                                        .env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}},
+                                       JOIN_GIVE_UP_TIMEOUT)
+                           : run_join_alone(silent_port, {"--record", record});
+    const bool joined = datagram_waits(silent);
+    peer_close(silent);
+    ASSERT_TRUE(run.end.ended && run.end.exited) << run.err;
+    EXPECT_EQ(run.end.status, 2);
+    EXPECT_NE(first_line(run.err).find("no/such/folder/x.record"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("waiting on port"), std::string::npos) << run.err;
+    EXPECT_FALSE(joined) << "the joiner sent a datagram before it gave up";
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, UncreatableRecord, ::testing::Values("--host", "--join"),
                          [](const auto& info) { return std::string(info.param + 2); });
 
-TEST_F(NetworkGame, JoiningWhereNoHostIsEndsWithStatus1) {
-    const ProcessEnd end = run_join_alone(port, dir + "/err");
-    ASSERT_TRUE(end.ended && end.exited);
-    EXPECT_EQ(end.status, 1);
-    const std::vector<std::string> err = read_lines(dir + "/err");
-    ASSERT_FALSE(err.empty());
-    EXPECT_NE(err[0].find("no answer from the host in 5 seconds"), std::string::npos) << err[0];
+TEST_F(NetworkGame, JoiningAPortThatNeverAnswersEndsWithStatus1) {
+    int silent_port = 0;
+    const int silent = peer_open(silent_port);  // open all along, read by nobody
+    ASSERT_GE(silent, 0);
+    const ProgramRun run = run_join_alone(silent_port);
+    peer_close(silent);
+    ASSERT_TRUE(run.end.ended && run.end.exited) << run.err;
+    EXPECT_EQ(run.end.status, 1);
+    EXPECT_NE(first_line(run.err).find("no answer from the host in 5 seconds"), std::string::npos)
+        << run.err;
 }
 
 TEST_F(NetworkGame, AJoinerRefusedForAnotherVersionPrintsBothAndEndsWithStatus2) {
@@ -591,16 +695,15 @@ TEST_F(NetworkGame, AJoinerRefusedForAnotherVersionPrintsBothAndEndsWithStatus2)
             peer_send(fake, from, "snake-udp 1 0000000000000000 refuse 0.0.1");
         }
     });
-    const ProcessEnd end = run_join_alone(fake_port, dir + "/err");
+    const ProgramRun run = run_join_alone(fake_port);
     fake_host.join();
     peer_close(fake);
-    ASSERT_TRUE(end.ended && end.exited);
-    EXPECT_EQ(end.status, 2);
-    const std::vector<std::string> err = read_lines(dir + "/err");
-    ASSERT_FALSE(err.empty());
-    EXPECT_NE(err[0].find("the host runs snake 0.0.1 (protocol 1); this is snake " SNAKE_VERSION),
+    ASSERT_TRUE(run.end.ended && run.end.exited) << run.err;
+    EXPECT_EQ(run.end.status, 2);
+    EXPECT_NE(first_line(run.err).find(
+                  "the host runs snake 0.0.1 (protocol 1); this is snake " SNAKE_VERSION),
               std::string::npos)
-        << err[0];
+        << run.err;
 }
 
 TEST_F(NetworkGame, AHostRefusesAnotherVersionAndKeepsWaiting) {
@@ -648,7 +751,7 @@ TEST_P(HostilePlayer, EndsTheSessionWithItsMessageAndTheHostWaitsAgain) {
         << host.window_title();
     peer_close(fd);
     EXPECT_TRUE(caption_shows(host, "waiting on port")) << host.window_title();
-    EXPECT_FALSE(host.wait_for_game_end(milliseconds{500}).ended);
+    EXPECT_FALSE(host.wait_for_game_end(milliseconds{0}).ended);
 }
 
 INSTANTIATE_TEST_SUITE_P(
