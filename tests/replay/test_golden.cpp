@@ -2,11 +2,9 @@
 // the recording tool still makes each of them byte for byte. When the rules change on purpose,
 // scripts/rerecord-digests writes the new digests.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "replay_support.h"
@@ -49,11 +47,9 @@ class RecordingTool : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RecordingTool, MakesTheCommittedRecordByteForByte) {
     const std::string made = scratch_path(GetParam(), ".record");
-    const std::string command =
-        std::string(RECORD_GOLDEN_PROGRAM) + " " + GetParam() + " " + made + " 2>/dev/null";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1)
-        << "record_golden did not end at its window close";
+    const ProgramRun run =
+        run_child({.argv = {RECORD_GOLDEN_PROGRAM, GetParam(), made}}, std::chrono::seconds{60});
+    ASSERT_EQ(run.code(), 1) << "record_golden did not end at its window close: " << run.err;
 
     EXPECT_EQ(read_file(made), read_file(golden_path(GetParam(), ".record")))
         << "record_golden no longer makes the committed record; if the rules or the scenario "

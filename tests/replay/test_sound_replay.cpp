@@ -4,11 +4,7 @@
 //
 // The events the record makes are found first by replaying it fast in a child of this test, with
 // an observer of the flow that logs each frame's events and their frame.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -109,47 +105,20 @@ double event_time(const LoggedEvent& e) {
 }
 
 // Runs the real program's replay of record with the dummy video driver, the audio driver and
-// the further variables given, standard error into stderr_path; returns its wait status, or -1.
-int run_snake(const std::string& record, const std::string& audio_driver,
-              std::vector<std::string> env_text, const std::string& stderr_path) {
-    env_text.push_back("SDL_VIDEODRIVER=dummy");
-    env_text.push_back("SDL_AUDIODRIVER=" + audio_driver);
+// the further variables given, and none of this process's other SDL variables; how it ended and
+// what it wrote. The records last at most about ten seconds; a run that hangs is stopped.
+ProgramRun run_snake(const std::string& record, const std::string& audio_driver,
+                     std::vector<std::string> env) {
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string entry = *e;
-        if (entry.rfind("SDL_", 0) != 0) {
-            env_text.push_back(entry);
+        if (entry.starts_with("SDL_")) {
+            env.insert(env.begin(), entry.substr(0, entry.find('=')));
         }
     }
-    std::vector<char*> env;
-    for (std::string& entry : env_text) {
-        env.push_back(entry.data());
-    }
-    env.push_back(nullptr);
-    std::string program = SNAKE_PROGRAM;
-    std::string replay = "--replay";
-    std::string path = record;
-    char* argv[] = {program.data(), replay.data(), path.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderr_path.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        return -1;
-    }
-    // The records last at most about ten seconds; a run that hangs is stopped.
-    for (int tenth = 0; tenth < 600; ++tenth) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            return status;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return -1;
+    env.push_back("SDL_VIDEODRIVER=dummy");
+    env.push_back("SDL_AUDIODRIVER=" + audio_driver);
+    return run_child({.argv = {SNAKE_PROGRAM, "--replay", record}, .env = env},
+                     std::chrono::milliseconds{60000});
 }
 
 std::vector<std::int16_t> read_samples(const std::string& path) {
@@ -226,9 +195,8 @@ TEST(SoundOfARealRun, WrittenAudioHasTheRecordsEffectsAtTheirTimesAndSilenceElse
     ASSERT_EQ(made, kinds) << "the record no longer makes the events it was made for";
 
     const std::string audio = (dir / "audio.raw").string();
-    const int status =
-        run_snake(record, "disk", {"SDL_DISKAUDIOFILE=" + audio}, (dir / "stderr").string());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "wait status " << status;
+    const ProgramRun run = run_snake(record, "disk", {"SDL_DISKAUDIOFILE=" + audio});
+    ASSERT_EQ(run.code(), 1) << run.err;
     const std::vector<std::int16_t> written = read_samples(audio);
     const std::size_t frames = written.size() / STEREO;
     ASSERT_GT(frames, static_cast<std::size_t>(SOUND_RATE * 5)) << "too little audio written";
@@ -304,18 +272,16 @@ int lines_starting(const std::string& text, const std::string& prefix) {
 TEST(SoundOfARealRun, WithoutASoundDeviceTheGamePlaysOnSayingSoOnce) {
     const std::string dir = ::testing::TempDir();
     const std::string record = dir + "snake_silent_" + std::to_string(getpid()) + ".record";
-    const std::string errors = record + ".stderr";
     {
         std::FILE* out = std::fopen(record.c_str(), "w");
         ASSERT_NE(out, nullptr);
         std::fputs("snake-record 1\nprogram " SNAKE_VERSION "\nkey 5 282\nclose 40\n", out);
         std::fclose(out);
     }
-    const int status = run_snake(record, "no-such-driver", {}, errors);
-    const std::string said = read_file(errors);
+    const ProgramRun run = run_snake(record, "no-such-driver", {});
+    const std::string& said = run.err;
     std::remove(record.c_str());
-    std::remove(errors.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "wait status " << status;
+    EXPECT_EQ(run.code(), 1) << said;
     EXPECT_EQ(lines_starting(said, "snake: "), 1) << said;
     EXPECT_EQ(lines_starting(said, "snake: no sound"), 1) << said;
 }
