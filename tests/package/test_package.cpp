@@ -14,6 +14,7 @@
 
 #include "screen_picture.h"
 #include "version.h"
+#include "child_process.h"
 #include "x_session.h"
 
 namespace {
@@ -50,9 +51,12 @@ std::set<std::string> expected_files(const std::string& package) {
     return files;
 }
 
-// Runs a shell command line with its output into log; true when it exits with status 0.
+// Runs a shell command line with its output into log; true when it exits with status 0. A build
+// of the packages takes minutes: the bound only stops one that hangs.
 bool run(const std::string& command, const fs::path& log) {
-    return std::system((command + " >'" + log.string() + "' 2>&1").c_str()) == 0;
+    const ProgramRun run = run_child({.argv = {"/bin/sh", "-c", command}}, std::chrono::minutes{20});
+    std::ofstream(log, std::ios::binary) << run.out << run.err;
+    return run.code() == 0;
 }
 
 // The last lines of a log, for a failure report.
