@@ -195,7 +195,11 @@ TEST(SoundOfARealRun, WrittenAudioHasTheRecordsEffectsAtTheirTimesAndSilenceElse
     ASSERT_EQ(made, kinds) << "the record no longer makes the events it was made for";
 
     const std::string audio = (dir / "audio.raw").string();
-    const ProgramRun run = run_snake(record, "disk", {"SDL_DISKAUDIOFILE=" + audio});
+    // The disk driver waits SDL_DISKAUDIODELAY ms between two buffers: SDL 2's waits a buffer's
+    // length unless told, the classic SDL 1.2's 150 ms, so the wait is set to a buffer's length.
+    const std::string delay_ms = std::to_string(1000 * AUDIO_BUFFER_FRAMES / SOUND_RATE);
+    const ProgramRun run =
+        run_snake(record, "disk", {"SDL_DISKAUDIOFILE=" + audio, "SDL_DISKAUDIODELAY=" + delay_ms});
     ASSERT_EQ(run.code(), 1) << run.err;
     const std::vector<std::int16_t> written = read_samples(audio);
     const std::size_t frames = written.size() / STEREO;
