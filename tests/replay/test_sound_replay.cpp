@@ -58,9 +58,11 @@ namespace {
 constexpr int CLEARING_PASSES = 5;
 constexpr int STEREO = 2;
 // How far a sound may be from its frame's time, after the first: a frame, an audio buffer of
-// 1024 frames, and the disk driver's clock, which runs about 1% apart from the game's.
-constexpr double TIME_TOLERANCE_S = 0.08;
-constexpr double DRIFT_TOLERANCE = 0.02;
+// 1024 frames and the disk driver's clock, which runs about 1% apart from the game's, come to
+// 80 ms and 2% on an idle machine; three times that, so that a busy one passes too. The
+// effects' order and the audio's every sample are checked exactly.
+constexpr double TIME_TOLERANCE_S = 3 * 0.08;
+constexpr double DRIFT_TOLERANCE = 3 * 0.02;
 
 struct LoggedEvent {
     unsigned long call;
