@@ -6,9 +6,10 @@
 #include <cstdlib>
 
 #include "platform/render.h"
+#include "screens/overlays.h"
 
-// Brings SDL up on the dummy driver with the game's window, once for the whole program;
-// false when SDL cannot start.
+// Brings SDL up on the dummy driver with the game's window, once for the whole program, and
+// drawScreen's overlay step as the game sets it; false when SDL cannot start.
 inline bool start_dummy_video() {
     if (screen != nullptr) {
         return true;
@@ -18,5 +19,6 @@ inline bool start_dummy_video() {
         return false;
     }
     init_screen();
+    draw_over_map = draw_overlays;
     return screen != nullptr;
 }

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bench_video.h"
-#include "graphics.h"
+#include "flow/graphics.h"
 #include "key_events.h"
 #include "platform/pacing.h"
 #include "platform/record_file.h"

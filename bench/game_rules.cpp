@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "bench_video.h"
-#include "graphics.h"
+#include "flow/graphics.h"
 #include "platform/pacing.h"
 #include "platform/render.h"
 #include "rules/keys.h"

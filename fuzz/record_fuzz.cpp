@@ -11,7 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "graphics.h"
+#include "flow/graphics.h"
+#include "flow/replay.h"
 #include "platform/pacing.h"
 #include "platform/record_file.h"
 #include "platform/render.h"

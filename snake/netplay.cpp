@@ -15,22 +15,18 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "graphics.h"
+#include "flow/events.h"
+#include "flow/pause.h"
+#include "flow/program_actions.h"
+#include "flow/title_choice.h"
 #include "net/net_link.h"
 #include "net/net_rollback.h"
 #include "net/net_socket.h"
-#include "platform/caption.h"
 #include "platform/event_pump.h"
-#include "platform/events.h"
-#include "platform/help_screen.h"
-#include "platform/net_screens.h"
 #include "platform/pacing.h"
-#include "platform/pause.h"
 #include "platform/program_keys.h"
 #include "platform/record_file.h"
-#include "platform/screen_key_names.h"
 #include "platform/shutdown.h"
-#include "platform/signs.h"
 #include "platform/sound.h"
 #include "rules/game_events.h"
 #include "rules/key_bindings.h"
@@ -39,6 +35,11 @@
 #include "rules/rules.h"
 #include "rules/state.h"
 #include "rules/tally.h"
+#include "screens/caption.h"
+#include "screens/help_screen.h"
+#include "screens/net_screens.h"
+#include "screens/screen_key_names.h"
+#include "screens/signs.h"
 
 namespace {
 
@@ -669,7 +670,7 @@ void netplay_take_input() {
     }
     stats.late_before = late_frames;
     for (;;) {
-        const InputEvent input = poll_input();
+        const InputEvent input = poll_acted_input();
         if (input.kind == InputKind::none) {
             return;
         }

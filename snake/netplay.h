@@ -2,27 +2,7 @@
 // frame loop calls, its part of the caption and its messages.
 #pragma once
 
-// What the command line asks of network play.
-struct NetplayOptions {
-    bool host = false;
-    int host_port = 0;  // with host: the port to listen on
-    const char* join_address = nullptr;
-    int input_delay = 2;  // calls between a key of this side and the call it acts at, 0..10
-    bool input_delay_given = false;
-};
-
-// A command line's network option that cannot be used: the message, with one %s for the
-// argument it names.
-struct OptionFault {
-    const char* message = nullptr;
-    const char* argument = nullptr;
-};
-
-// Reads argv[i] into options when it is a network option (--host [PORT], --join HOST[:PORT],
-// --input-delay N), with the value that follows it, leaving i on the last argument it took;
-// false when argv[i] is none. An option that cannot be used is described in fault.
-bool netplay_read_option(int argc, char* argv[], int& i, NetplayOptions& options,
-                         OptionFault& fault);
+#include "flow/net_options.h"
 
 // Starts hosting on port: opens the UDP socket and waits for a player from the title screen.
 // With record_path, each session is recorded (record_path itself, which the caller has

@@ -3,40 +3,37 @@
 
 #include <SDL.h>
 
+#include "platform/backend.h"
 #include "platform/gamepads.h"
 #include "platform/program_keys.h"
 #include "rules/key_bindings.h"
 #include "rules/pad_keys.h"
-#ifdef __EMSCRIPTEN__
-#include "platform/web_events.h"
-#endif
 
 namespace {
 
 constexpr Uint32 RETRY_WAIT_MS = 10;
 
-// SDL's next pending event into event; false when there is none. In a web browser the
-// emulation's event is put into SDL 1.2's shape first.
+// SDL's next pending event into event, in SDL 1.2's shape (backend.h); false when there is none.
 bool poll_sdl_event(SDL_Event& event) {
     if (SDL_PollEvent(&event) == 0) {
         return false;
     }
-#ifdef __EMSCRIPTEN__
-    web_event_as_sdl12(event);
-#endif
+    backend_event_as_sdl12(event);
     return true;
 }
 
-// What event is to the program; a program key is acted on here.
+// What event is to the program; a program key is named, not acted on.
 InputEvent translate(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
             return {InputKind::window_close, 0};
         case SDL_KEYDOWN:
-            if (take_program_key(event.key.keysym)) {
-                return {InputKind::program_key, event.key.keysym.sym};
+            if (const ProgramKey* row = program_key_for(event.key.keysym.sym, event.key.keysym.mod);
+                row != nullptr) {
+                return {InputKind::program_key, event.key.keysym.sym, row->action};
             }
-            return {InputKind::game_key, game_key_for_physical(event.key.keysym.sym)};
+            return {InputKind::game_key, game_key_for_physical(event.key.keysym.sym),
+                    ProgramAction::none, true};
         case SDL_ACTIVEEVENT:
             if (event.active.gain == 0 &&
                 (event.active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) != 0) {
@@ -76,9 +73,7 @@ InputEvent wait_input() {
         SDL_Delay(RETRY_WAIT_MS);  // no event could be waited for: try again without spinning
         return {InputKind::none, 0};
     }
-#ifdef __EMSCRIPTEN__
-    web_event_as_sdl12(event);
-#endif
+    backend_event_as_sdl12(event);
     return translate(event);
 }
 

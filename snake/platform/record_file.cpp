@@ -1,6 +1,7 @@
 // The files of recorded games: exclusive creation, whole-line writes cut back after a failure,
 // the removal of a record whose run got no frame, and a record read whole within its bound.
 #include "platform/record_file.h"
+#include "platform/record_read.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -181,32 +182,36 @@ void record_network_end(unsigned long call) {
     }
 }
 
-bool begin_replay(const char* path) {
+std::unique_ptr<char[]> read_record(const char* path, long& length) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer; only regular files are read.
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        return refuse(path, std::strerror(errno));
+        refuse(path, std::strerror(errno));
+        return nullptr;
     }
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > RECORD_MAX_BYTES) {
         close(fd);
-        return refuse_file(path);
+        refuse_file(path);
+        return nullptr;
     }
     FILE* in = fdopen(fd, "r");
     if (in == nullptr) {
         close(fd);
-        return refuse(path, std::strerror(errno));
+        refuse(path, std::strerror(errno));
+        return nullptr;
     }
     // The file may grow while it is read, whatever its size was at the start.
-    long length = 0;
-    const std::unique_ptr<char[]> text = read_bounded(in, static_cast<long>(info.st_size), length);
+    std::unique_ptr<char[]> text = read_bounded(in, static_cast<long>(info.st_size), length);
     const int error = errno;
     fclose(in);
     if (text == nullptr) {
-        return refuse(path, std::strerror(error));
+        refuse(path, std::strerror(error));
+        return nullptr;
     }
     if (length > RECORD_MAX_BYTES) {
-        return refuse_file(path);
+        refuse_file(path);
+        return nullptr;
     }
-    return load_replay(text.get(), static_cast<std::size_t>(length), path);
+    return text;
 }

@@ -19,9 +19,4 @@ void record_network_end(unsigned long call);
 // Closes the record and stops recording.
 void end_recording();
 
-// Reads the record at path whole (a regular file of at most RECORD_MAX_BYTES, also while it
-// grows), checks it and installs it as the key source in place of the real keys: at its close
-// the program ends with status 1, as the recorded run did. On a record that cannot be played
-// says why on standard error, naming the file and line, and returns false. A record of another
-// program version plays, with a warning, until a mark shows it out of step.
-bool begin_replay(const char* path);
+// The record read for a replay: record_read.h.

@@ -5,14 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/overlays.h"
+#include "platform/backend.h"
 #include "platform/shutdown.h"
-#ifdef __EMSCRIPTEN__
-#include "platform/web_present.h"
-#endif
 
 SDL_Surface* screen = nullptr;
 Uint32 screen_flags = 0;
+void (*draw_over_map)(SDL_Surface* surface) = nullptr;
 
 const unsigned char color_plate_r[COLOR_COUNT] = {0, 0, 0, 0, 255, 255, 255, 255, 0};
 const unsigned char color_plate_g[COLOR_COUNT] = {0, 0, 255, 255, 0, 0, 255, 255, 0};
@@ -57,19 +55,14 @@ bool build_tile(int t) {
     if (tile == nullptr) {
         return false;
     }
-#ifdef __EMSCRIPTEN__
-    // The emulation keeps a surface's pixels in its canvas: in memory only while locked.
-    SDL_LockSurface(tile);
-#endif
+    backend_open_tile_pixels(tile);
     for (int px = 0; px < TILE_SIZE; ++px) {
         for (int py = 0; py < TILE_SIZE; ++py) {
             const int c = tile_bit_map[t][py][px];
             DrawPixel(tile, px, py, color_plate_r[c], color_plate_g[c], color_plate_b[c]);
         }
     }
-#ifdef __EMSCRIPTEN__
-    SDL_UnlockSurface(tile);
-#endif
+    backend_close_tile_pixels(tile);
     // Every pixel is opaque, so the blit can copy instead of blending: the picture is the same.
     SDL_SetAlpha(tile, 0, SDL_ALPHA_OPAQUE);
     // In the display's own pixel format a blit copies rows without converting each pixel. Both
@@ -88,12 +81,9 @@ bool build_tile(int t) {
 }  // namespace
 
 bool blit_tile(SDL_Surface* surface, int t, int x, int y) {
-#ifdef __EMSCRIPTEN__
-    // In a browser the screen's tiles go into one picture, which SDL_Flip shows (web_present.h).
-    if (surface == screen && web_draw_tile(t, x, y)) {
+    if (surface == screen && backend_draw_screen_tile(t, x, y)) {
         return true;
     }
-#endif
     if (bitMapInitialized[t] == 0 && !build_tile(t)) {
         return false;
     }
@@ -123,7 +113,9 @@ void paint_map(SDL_Surface* surface) {
 
 void drawScreen(SDL_Surface* surface) {
     paint_map(surface);
-    draw_overlays(surface);
+    if (draw_over_map != nullptr) {
+        draw_over_map(surface);
+    }
     SDL_Flip(surface);
 }
 

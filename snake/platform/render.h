@@ -35,8 +35,11 @@ void init_screen();
 // Sets the video mode as init_screen does; false, leaving screen as it was, if it cannot.
 bool set_video_mode();
 
-// Paints every cell of background_tile_map onto surface, draws the overlays over it (overlays.h:
-// nothing unless a help or a sign is up) and flips it.
+// What is drawn onto the surface between painting the map and flipping it; null for nothing. The
+// flow sets it to the screens' composer (screens/overlays.h), which the renderer does not know.
+extern void (*draw_over_map)(SDL_Surface* surface);
+
+// Paints every cell of background_tile_map onto surface, runs draw_over_map on it and flips it.
 void drawScreen(SDL_Surface* surface);
 
 // Paints every cell of background_tile_map onto surface, without flipping it.

@@ -6,6 +6,8 @@
 // play sound, or an audio driver the user chose, still goes to SDL as before.
 #include "platform/sound_device.h"
 
+#include "platform/backend.h"
+
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -48,12 +50,9 @@ const char* program_variable(const char* name) {
 }
 
 bool sound_device_may_exist(const char* root, VariableReader read_variable) {
-#ifdef __EMSCRIPTEN__
-    // A web browser always has its Web Audio, which the SDL emulation plays through.
-    (void)root;
-    (void)read_variable;
-    return true;
-#endif
+    if (backend_always_has_sound()) {
+        return true;
+    }
     for (const char* name : SOUND_VARIABLES) {
         if (value_of(name, read_variable) != nullptr) {
             return true;

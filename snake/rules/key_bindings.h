@@ -6,7 +6,7 @@
 #include <span>
 
 #include "rules/key_codes.h"
-#include "rules/keys.h"
+#include "rules/queues.h"
 
 // What a bound key asks for: up to shorter, each player has one of each; the rest are shared.
 enum class KeyAction : std::uint8_t {

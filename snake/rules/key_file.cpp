@@ -3,9 +3,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "rules/key_names.h"
@@ -34,7 +33,6 @@ constexpr ActionName ACTION_NAMES[] = {
 };
 
 // A key file holds a few dozen short lines; anything far larger is not one.
-constexpr std::size_t KEY_FILE_MAX_BYTES = 65536;
 
 constexpr const char* PLAYER_WORDS[] = {"player1", "player2"};
 
@@ -69,6 +67,68 @@ std::string normalised(std::string_view text) {
             blank = false;
         }
         out += lower(c);
+    }
+    return out;
+}
+
+// How much of a line's text a message repeats; the rest is cut, marked by "...".
+constexpr std::size_t SHOWN_TEXT_LIMIT = 40;
+constexpr std::string_view UTF8_BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+
+// The length of the UTF-8 sequence at the start of text that stands for a visible character, or
+// 0 for none.
+std::size_t printable_utf8_length(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                              : 0;
+    if (length == 0 || text.size() < length) {
+        return 0;
+    }
+    std::uint32_t point = lead & (0x7Fu >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) {
+            return 0;
+        }
+        point = point << 6 | (byte(i) & 0x3Fu);
+    }
+    const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    const bool fits =
+        point >= least[length] && point <= 0x10FFFF && (point < 0xD800 || point > 0xDFFF);
+    // C1 controls, and the invisible marks that change what a line shows: zero widths, line and
+    // paragraph separators, direction marks and overrides, the byte-order mark.
+    const bool hidden = (point >= 0x80 && point <= 0x9F) || (point >= 0x200B && point <= 0x200F) ||
+                        (point >= 0x2028 && point <= 0x202E) ||
+                        (point >= 0x2060 && point <= 0x2069) || point == 0xFEFF;
+    return fits && !hidden ? length : 0;
+}
+
+// text as a message may repeat it: every control byte, and every byte that is no part of a
+// visible UTF-8 character, as \xNN (so no terminal escape reaches the terminal, and a NUL
+// does not end the message); cut after SHOWN_TEXT_LIMIT bytes of text.
+std::string shown(std::string_view text) {
+    static constexpr char HEX[] = "0123456789abcdef";
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size() && i < SHOWN_TEXT_LIMIT) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+            ++i;
+        } else if (const std::size_t length = printable_utf8_length(text.substr(i)); length > 0) {
+            out.append(text.substr(i, length));
+            i += length;
+        } else {
+            out += "\\x";
+            out += HEX[c >> 4];
+            out += HEX[c & 0xF];
+            ++i;
+        }
+    }
+    if (i < text.size()) {
+        out += "...";
     }
     return out;
 }
@@ -124,7 +184,7 @@ bool read_pad_input(const std::string& value, PadInput& input, std::string& reas
     if (word_is("button")) {
         input = {PadInputKind::button, 0, 0};
         if (!read_index(rest, PAD_BUTTONS, input.index)) {
-            reason = "'" + value + "': gamepad buttons are button 0 to button " +
+            reason = "'" + shown(value) + "': gamepad buttons are button 0 to button " +
                      std::to_string(PAD_BUTTONS - 1);
             return false;
         }
@@ -134,7 +194,7 @@ bool read_pad_input(const std::string& value, PadInput& input, std::string& reas
         input = {PadInputKind::hat, 0, 0};
         if (const std::size_t space = rest.find(' '); space != std::string_view::npos) {
             if (!read_index(rest.substr(0, space), PAD_HATS, input.index)) {
-                reason = "'" + value + "': gamepad hats are hat 0 to hat " +
+                reason = "'" + shown(value) + "': gamepad hats are hat 0 to hat " +
                          std::to_string(PAD_HATS - 1);
                 return false;
             }
@@ -146,7 +206,7 @@ bool read_pad_input(const std::string& value, PadInput& input, std::string& reas
                 return true;
             }
         }
-        reason = "'" + value + "': a hat is pushed up, down, left or right";
+        reason = "'" + shown(value) + "': a hat is pushed up, down, left or right";
         return false;
     }
     if (word_is("axis")) {
@@ -159,7 +219,7 @@ bool read_pad_input(const std::string& value, PadInput& input, std::string& reas
             rest.remove_suffix(1);
         }
         if ((sign != '-' && sign != '+') || !read_index(rest, PAD_AXES, input.index)) {
-            reason = "'" + value + "': an axis is written axis N- or axis N+, N from 0 to " +
+            reason = "'" + shown(value) + "': an axis is written axis N- or axis N+, N from 0 to " +
                      std::to_string(PAD_AXES - 1);
             return false;
         }
@@ -232,8 +292,9 @@ bool read_line(std::string_view line, int number, bool (*program_key)(int),
         return false;
     }
     if (index < 0) {
-        reason = target == "player1" || target == "player2" ? "an action must follow " + target
-                                                            : "unknown action '" + target + "'";
+        reason = target == "player1" || target == "player2"
+                     ? "an action must follow " + target
+                     : "unknown action '" + shown(target) + "'";
         return false;
     }
     const bool shared_action = !player_action;
@@ -264,11 +325,11 @@ bool read_line(std::string_view line, int number, bool (*program_key)(int),
     }
     const int key = key_for_name(value);
     if (key == KEY_UNKNOWN) {
-        reason = "unknown key name '" + value + "' (the README lists the names)";
+        reason = "unknown key name '" + shown(value) + "' (the README lists the names)";
         return false;
     }
     if (program_key(key)) {
-        reason = "'" + value + "' is one of the program's own keys and cannot be bound";
+        reason = "'" + shown(value) + "' is one of the program's own keys and cannot be bound";
         return false;
     }
     if (shared_action && player >= 0) {
@@ -355,6 +416,10 @@ bool read_key_file(std::string_view text, bool (*program_key)(int key), std::spa
         fault = {0, "the binding table has another number of rows"};
         return false;
     }
+    // A byte-order mark, which some editors write before UTF-8 text, is no part of the first line.
+    if (text.starts_with(UTF8_BYTE_ORDER_MARK)) {
+        text.remove_prefix(UTF8_BYTE_ORDER_MARK.size());
+    }
     int number = 0;
     while (!text.empty()) {
         ++number;
@@ -405,55 +470,4 @@ std::string key_file_text(std::span<const KeyBinding> table) {
         }
     }
     return text;
-}
-
-std::string default_key_file_path() {
-    if (const char* config = std::getenv("XDG_CONFIG_HOME");
-        config != nullptr && config[0] != '\0') {
-        return std::string(config) + "/snake/keys.conf";
-    }
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
-        return std::string(home) + "/.config/snake/keys.conf";
-    }
-    return "";
-}
-
-bool load_key_file(const char* path, bool (*program_key)(int key)) {
-    const std::string file = path != nullptr ? path : default_key_file_path();
-    if (file.empty()) {
-        return true;
-    }
-    std::FILE* in = std::fopen(file.c_str(), "rb");
-    if (in == nullptr) {
-        if (path == nullptr && errno == ENOENT) {
-            return true;
-        }
-        std::fprintf(stderr, "snake: %s: cannot be read: %s\n", file.c_str(), std::strerror(errno));
-        return false;
-    }
-    // One byte more than a key file may hold tells a file that is too large.
-    std::string text(KEY_FILE_MAX_BYTES + 1, '\0');
-    text.resize(std::fread(text.data(), 1, text.size(), in));
-    const bool failed = std::ferror(in) != 0;
-    const int error = errno;
-    std::fclose(in);
-    if (failed) {
-        std::fprintf(stderr, "snake: %s: cannot be read: %s\n", file.c_str(), std::strerror(error));
-        return false;
-    }
-    if (text.size() > KEY_FILE_MAX_BYTES) {
-        std::fprintf(stderr, "snake: %s: not a key file (larger than %zu bytes)\n", file.c_str(),
-                     KEY_FILE_MAX_BYTES);
-        return false;
-    }
-    std::array<KeyBinding, KEY_BINDING_ROWS> table{};
-    const std::span<const KeyBinding> standard = default_key_bindings();
-    std::copy(standard.begin(), standard.end(), table.begin());
-    KeyFileFault fault;
-    if (!read_key_file(text, program_key, table, fault)) {
-        std::fprintf(stderr, "snake: %s:%d: %s\n", file.c_str(), fault.line, fault.reason.c_str());
-        return false;
-    }
-    install_key_bindings(table);
-    return true;
 }

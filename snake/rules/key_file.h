@@ -1,12 +1,19 @@
 // The players' key file: lines such as "player1 up = up" or "player2 longer = button 1" that
-// change which key or gamepad input feeds each row of the binding table, read once at start-up.
+// change which key or gamepad input feeds each row of the binding table, read once at start-up:
+// their grammar, the parser of a file's text and the printer. The file itself is read on the
+// platform side (platform/key_file_load.h).
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "rules/key_bindings.h"
+
+// The most a key file may hold; the platform's reader refuses a larger file
+// (platform/key_file_load.h).
+inline constexpr std::size_t KEY_FILE_MAX_BYTES = 65536;
 
 // Why a key file is refused, and on which line (1 for the first).
 struct KeyFileFault {
@@ -28,13 +35,3 @@ std::string pad_input_name(const PadInput& input);
 // table in the key file's form, one line per key and gamepad input, with comments; reading it
 // back over the default gives table again.
 std::string key_file_text(std::span<const KeyBinding> table);
-
-// The key file that is read when no other is named: $XDG_CONFIG_HOME/snake/keys.conf, or
-// $HOME/.config/snake/keys.conf when XDG_CONFIG_HOME is unset or empty; empty when neither
-// variable is set.
-std::string default_key_file_path();
-
-// Reads the key file at path (the default file when path is null, which may be missing) and
-// installs its bindings. Returns false after writing "snake: FILE:LINE: reason" (or "snake: FILE:
-// reason" when the file cannot be read) to standard error.
-bool load_key_file(const char* path, bool (*program_key)(int key));

@@ -3,12 +3,9 @@
 #pragma once
 
 #include "rules/key_codes.h"
+#include "rules/queues.h"
 
-inline constexpr int KEY_QUEUE_COUNT = 3;
 inline constexpr int KEY_QUEUE_SLOTS = 4;  // one slot stays free, so a queue holds 3 keys
-inline constexpr int QUEUE_PLAYER_1 = 0;
-inline constexpr int QUEUE_PLAYER_2 = 1;
-inline constexpr int QUEUE_OTHER = 2;  // function keys and every unrouted key
 
 extern int key_buffer[KEY_QUEUE_COUNT][KEY_QUEUE_SLOTS];
 extern unsigned char key_buffer_head[KEY_QUEUE_COUNT];

@@ -1,7 +1,7 @@
 // Player record and level layouts.
 #include "rules/level.h"
 
-#include "rules/pills.h"
+#include "rules/pill_slots.h"
 #include "rules/tiles.h"
 
 snake_type player[PLAYER_COUNT];

@@ -5,13 +5,8 @@
 
 #include "rules/game_events.h"
 #include "rules/level.h"
-#include "rules/rules.h"
+#include "rules/rand.h"
 #include "rules/tiles.h"
-
-pill_type pill[PILL_SLOTS];
-std::int32_t pill_num = 0;
-
-const std::int32_t pill_font_map[PILL_TYPE_COUNT] = {21, 28, 15, 18, 17, 43, 21, 21};
 
 namespace {
 

@@ -189,16 +189,12 @@ unsigned long replay_last_call = 0;  // the last call the record names
 bool replay_has_close = false;       // the record ends with its close or its leave line
 bool replay_left = false;            // with its leave line: a network game ended there
 unsigned long replay_base = 0;
-constexpr int PATH_LIMIT = 4096;
-char replay_path[PATH_LIMIT];
 
-// Checks the marks of call against the game's state, then takes the recorded keys of call into
-// the queues. Returns 2 at a mark whose digest differs: the record cannot be used by this
-// program. At the record's end returns 1 to end the program as the recorded run ended; a record
-// without its close ends at the start of the call of its last line, since only the calls before
-// it are sure to be whole in the record.
-int replay_call_started(unsigned long call) {
+}  // namespace
+
+ReplayFinding replay_call(unsigned long call, unsigned long& at) {
     const unsigned long n = call - replay_base;
+    at = n;
     bool digest_taken = false;  // the digest of this call's state, once for all its marks
     std::uint64_t digest = 0;
     for (; replay_mark_cursor < replay_mark_count && replay_marks[replay_mark_cursor].call <= n;
@@ -212,36 +208,27 @@ int replay_call_started(unsigned long call) {
             digest_taken = true;
         }
         if (mark.digest != digest) {
-            fprintf(stderr,
-                    "snake: %s: call %lu: the game went out of step with the record (recorded by "
-                    "snake %s, this is snake %s)\n",
-                    replay_path, n, replay_program, SNAKE_VERSION);
-            return 2;
+            return ReplayFinding::out_of_step;
         }
     }
     if (!replay_has_close && n >= replay_last_call) {
-        fprintf(stderr,
-                "snake: %s: the record ends early, at call %lu: the recorded run ended without "
-                "closing its window\n",
-                replay_path, n);
-        return 1;
+        return ReplayFinding::ended_early;
     }
     while (replay_cursor < replay_key_count && replay_keys[replay_cursor].call == n) {
         take_key(call, replay_keys[replay_cursor].code);
         ++replay_cursor;
     }
     if (replay_has_close && n == replay_last_call) {
-        if (replay_left) {
-            fprintf(stderr, "snake: %s: the network game ended at call %lu; the record ends here\n",
-                    replay_path, n);
-        }
-        return 1;
+        return replay_left ? ReplayFinding::network_game_ended : ReplayFinding::closed;
     }
-    return RUN_GOES_ON;
+    return ReplayFinding::goes_on;
 }
 
-// A replay is the key source; it has no key_down, so real key-downs are dropped.
-constexpr key_ops REPLAY = {replay_call_started, nullptr, nullptr, false};
+const char* replay_recorded_by() {
+    return replay_program;
+}
+
+namespace {
 
 // What one line of a record says.
 struct RecordLine {
@@ -340,54 +327,47 @@ bool starts_event_line(const char* text, int version) {
     return false;
 }
 
-// Reports a record that cannot be played and returns false.
-bool refuse(const char* path, long line_number, const char* why) {
-    if (line_number > 0) {
-        fprintf(stderr, "snake: %s:%ld: %s\n", path, line_number, why);
-    } else {
-        fprintf(stderr, "snake: %s: %s\n", path, why);
-    }
+// Notes in found why the record cannot be played, and on which line; returns false.
+bool refuse(ReplayLoad& found, long line_number, const char* why) {
+    found.fault_line = line_number;
+    snprintf(found.fault, sizeof found.fault, "%s", why);
     return false;
 }
 
 // Checks the two header lines; false after reporting a record that is not of this format.
-bool read_header(RecordText& in, const char* path) {
+bool read_header(RecordText& in, ReplayLoad& found) {
     char line[LINE_LIMIT + 2];
     const LineRead first = read_line(in, line);
     const size_t name_length = std::strlen(FORMAT_NAME);
     if (first != LineRead::line || std::strncmp(line, FORMAT_NAME, name_length) != 0 ||
         line[name_length] != ' ') {
-        return refuse(path, 1, "not a snake record");
+        return refuse(found, 1, "not a snake record");
     }
     const char* p = line + name_length + 1;
     unsigned long version = 0;
     if (!read_decimal(p, p + std::strlen(p), RECORD_MAX_CALL, version) || *p != '\0') {
-        return refuse(path, 1, "damaged line: 'snake-record VERSION' was expected");
+        return refuse(found, 1, "damaged line: 'snake-record VERSION' was expected");
     }
     if (version < RECORD_OLDEST_FORMAT_VERSION || version > RECORD_FORMAT_VERSION) {
         char why[128];
         snprintf(why, sizeof why, "record format version %lu; this program reads versions %d to %d",
                  version, RECORD_OLDEST_FORMAT_VERSION, RECORD_FORMAT_VERSION);
-        return refuse(path, 1, why);
+        return refuse(found, 1, why);
     }
     replay_version = static_cast<int>(version);
     const size_t word = std::strlen(PROGRAM_WORD);
     const char* const program = line + word + 1;
     if (read_line(in, line) != LineRead::line || std::strncmp(line, PROGRAM_WORD, word) != 0 ||
         line[word] != ' ' || !is_version_text(program, std::strlen(program))) {
-        return refuse(path, 2, "damaged line: 'program VERSION' was expected");
+        return refuse(found, 2, "damaged line: 'program VERSION' was expected");
     }
     snprintf(replay_program, sizeof replay_program, "%s", program);
-    if (std::strcmp(program, SNAKE_VERSION) != 0) {
-        fprintf(stderr,
-                "snake: %s: recorded by snake %s, this is snake %s: the replay may diverge\n", path,
-                program, SNAKE_VERSION);
-    }
+    found.header_read = true;
     return true;
 }
 
 // Reads the events after the header into the replay tables; false after reporting a fault.
-bool read_events(RecordText& in, const char* path) {
+bool read_events(RecordText& in, ReplayLoad& found) {
     char text[LINE_LIMIT + 2];
     long line_number = 2;
     for (;;) {
@@ -398,24 +378,21 @@ bool read_events(RecordText& in, const char* path) {
         ++line_number;
         if (got == LineRead::unended && starts_event_line(text, replay_version) &&
             !replay_has_close) {
-            fprintf(stderr,
-                    "snake: %s:%ld: the record is cut short in this line; it plays up to the "
-                    "line before\n",
-                    path, line_number);
+            found.cut_short_line = line_number;
             break;
         }
         if (got != LineRead::line) {
-            return refuse(path, line_number, "damaged line: too long or not ended by a newline");
+            return refuse(found, line_number, "damaged line: too long or not ended by a newline");
         }
         if (replay_has_close) {
-            return refuse(path, line_number, "damaged record: a line follows the close");
+            return refuse(found, line_number, "damaged record: a line follows the close");
         }
         RecordLine line{};
         if (const char* why = parse_event_line(text, replay_version, line); why != nullptr) {
-            return refuse(path, line_number, why);
+            return refuse(found, line_number, why);
         }
         if (line.call < replay_last_call) {
-            return refuse(path, line_number, "damaged record: the call number goes back");
+            return refuse(found, line_number, "damaged record: the call number goes back");
         }
         replay_last_call = line.call;
         if (line.kind == LineKind::close || line.kind == LineKind::leave) {
@@ -423,13 +400,13 @@ bool read_events(RecordText& in, const char* path) {
             replay_left = line.kind == LineKind::leave;
         } else if (line.kind == LineKind::key) {
             if (replay_key_count == replay_key_slots) {
-                return refuse(path, line_number, "the record holds more keys than a record can");
+                return refuse(found, line_number, "the record holds more keys than a record can");
             }
             replay_keys[replay_key_count++] = {static_cast<std::uint32_t>(line.call),
                                                static_cast<std::uint16_t>(line.code)};
         } else if (replay_version >= 2) {
             if (replay_mark_count == replay_mark_slots) {
-                return refuse(path, line_number, "the record holds more marks than a record can");
+                return refuse(found, line_number, "the record holds more marks than a record can");
             }
             replay_marks[replay_mark_count++] = {static_cast<std::uint32_t>(line.call),
                                                  line.digest};
@@ -464,7 +441,8 @@ void record_leave(unsigned long call) {
     record_last_line(call, LineKind::leave);
 }
 
-bool load_replay(const char* text, std::size_t length, const char* path) {
+bool load_replay(const char* text, std::size_t length, ReplayLoad& found) {
+    found = {};
     RecordText in{text, text + length};
     // The only allocation of a replay, before the game starts.
     const std::size_t key_slots = length / SHORTEST_KEY_LINE;
@@ -481,12 +459,10 @@ bool load_replay(const char* text, std::size_t length, const char* path) {
     replay_last_call = 0;
     replay_has_close = false;
     replay_left = false;
-    if (!read_header(in, path) || !read_events(in, path)) {
+    if (!read_header(in, found) || !read_events(in, found)) {
         return false;
     }
-    snprintf(replay_path, sizeof replay_path, "%s", path);
     replay_base = process_event_calls;
-    key_source = &REPLAY;
     return true;
 }
 

@@ -68,8 +68,33 @@ void record_confirmed_call(unsigned long call, std::uint64_t start_digest, const
 // recording. Nothing while no record is made.
 void record_network_close(unsigned long call);
 
-// Checks the record of length bytes at text, read from path (which the messages name), and
-// installs it as the key source in place of the real keys: at its close the program ends with
-// status 1, as the recorded run did. On a record that cannot be played says why on standard
-// error, naming the file and line, and returns false.
-bool load_replay(const char* text, std::size_t length, const char* path);
+// What reading a record for its replay found: why it cannot be played (fault, with its line, 0
+// for none), and what the flow tells of one that plays.
+struct ReplayLoad {
+    long fault_line = 0;
+    char fault[160] = {};
+    bool header_read = false;  // the two header lines are right: replay_recorded_by is set
+    long cut_short_line = 0;   // the line the record is cut short in; 0 when it is whole
+};
+
+// Checks the record of length bytes at text and makes it the replay that replay_call plays,
+// from the next process_event call on. False, with why in found, for a record that cannot be
+// played. The messages and the key source are the flow's (flow/replay.h).
+bool load_replay(const char* text, std::size_t length, ReplayLoad& found);
+
+// The program version that made the replay's record.
+const char* replay_recorded_by();
+
+// What the replay found at the start of a call.
+enum class ReplayFinding : unsigned char {
+    goes_on,             // the call's recorded keys are taken in; the replay goes on
+    out_of_step,         // a mark's digest differs from the game's: the record is of no use here
+    ended_early,         // a record without its close ends here: only the calls before are whole
+    closed,              // the record's close: the recorded run ended here
+    network_game_ended,  // the record's leave line: the network game ended here
+};
+
+// The replay's part of process_event call: checks the marks of call against the game's state,
+// then takes the recorded keys of call into the queues. Sets at to the call's number in the
+// record.
+ReplayFinding replay_call(unsigned long call, unsigned long& at);

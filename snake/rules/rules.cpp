@@ -8,18 +8,14 @@
 #include "rules/keys.h"
 #include "rules/level.h"
 #include "rules/pills.h"
+#include "rules/rand.h"
 #include "rules/tiles.h"
 
-std::uint32_t next_rand = RAND_START;
 unsigned char game_level = 0;
 unsigned char game_restart = 0;
 bool game_ended = false;
 
 namespace {
-
-constexpr std::uint32_t RAND_MULTIPLIER = 0x43FD43FD;
-constexpr std::uint32_t RAND_INCREMENT = 0xC39EC3;
-constexpr std::uint32_t RAND_MASK = 0xFFFFFF;
 
 constexpr int DOUBLE_STRENGTH_KEY_FRAMES = 1000;
 constexpr int BAR_ENERGY_PER_SEGMENT = 30;
@@ -250,11 +246,6 @@ void update_player(int i) {
 }
 
 }  // namespace
-
-int rand_num() {
-    next_rand = (next_rand * RAND_MULTIPLIER + RAND_INCREMENT) & RAND_MASK;
-    return static_cast<int>(next_rand);
-}
 
 void draw_energy_bar(int i) {
     const int x = PLAYER_STATUS_X_OFFSET[i];

@@ -1,12 +1,11 @@
-// Snake game rules: the generator, the start of a game of one or two players, and the rules of
+// Snake game rules: the start of a game of one or two players, and the rules of
 // its frames.
 #pragma once
 
 #include <cstdint>
 
-// The generator's state: 0x50000 at program start, never reset.
-extern std::uint32_t next_rand;
-inline constexpr std::uint32_t RAND_START = 0x50000;
+// The generator (rand_num, next_rand) is rand.h's; the rules draw from it.
+#include "rules/rand.h"
 
 // The level the next game is played on, and the flag that asks for the title screen after it.
 extern unsigned char game_level;
@@ -19,9 +18,6 @@ inline constexpr unsigned char PLAYER_STATUS_X_OFFSET[2] = {5, 55};
 inline constexpr int LABEL_ROW = 0;
 inline constexpr int BAR_ROW = 2;
 inline constexpr int BAR_SEGMENTS = 18;
-
-// Advances the generator and returns its new state, 0..16777215.
-int rand_num();
 
 // Sets up the level and the labels of a new game on game_level.
 void start_game(int players);

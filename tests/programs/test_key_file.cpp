@@ -3,6 +3,7 @@
 // default file, that a replay never reads one, and --print-keys read back as a key file.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -346,6 +347,39 @@ TEST_P(Places, DefaultFileAndCommandLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lookup, Places, ::testing::ValuesIn(PLACES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A FIFO with no writer, named with --keys or lying where the default key file is looked for:
+// it is refused at once, as no key file, where opening it to read would wait for ever.
+struct FifoCase {
+    const char* name;
+    const char* fifo;  // under the test's folder
+    bool named;        // given with --keys; else found as the default file
+};
+
+constexpr FifoCase FIFOS[] = {
+    {"GivenWithKeys", "keys.fifo", true},
+    {"AsTheDefaultFile", "config/snake/keys.conf", false},
+};
+
+class Fifos : public KeyFileTest, public ::testing::WithParamInterface<FifoCase> {};
+
+TEST_P(Fifos, RefusedWithoutWaitingForAWriter) {
+    const fs::path fifo = dir_ / GetParam().fifo;
+    fs::create_directories(fifo.parent_path());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << fifo;
+    std::vector<std::string> arguments = {"--print-keys"};
+    if (GetParam().named) {
+        arguments = {"--keys", fifo.string(), "--print-keys"};
+    }
+    const RunResult run = run_program(arguments, own_config());
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_THAT(run.err,
+                HasSubstr("snake: " + fifo.string() + ": not a key file (not a regular file)"));
+    EXPECT_EQ(run.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyFiles, Fifos, ::testing::ValuesIn(FIFOS),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Key files whose --print-keys, read back as a key file, must print the same again.

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "graphics.h"
+#include "flow/graphics.h"
 #include "rules/keys.h"
 #include "rules/record.h"
 #include "rules/rules.h"

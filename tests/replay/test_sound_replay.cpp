@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "graphics.h"
+#include "flow/graphics.h"
 #include "platform/pacing.h"
 #include "platform/sound.h"
 #include "platform/sound_synth.h"

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <random>
 
-#include "graphics.h"
-#include "platform/events.h"
+#include "flow/events.h"
+#include "flow/graphics.h"
 #include "rules/keys.h"
 #include "rules/level.h"
 #include "rules/pills.h"

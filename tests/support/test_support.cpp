@@ -9,9 +9,9 @@
 #include <cstring>
 #include <span>
 
-#include "graphics.h"
+#include "flow/events.h"
+#include "flow/graphics.h"
 #include "platform/event_pump.h"
-#include "platform/events.h"
 #include "platform/pacing.h"
 #include "platform/render.h"
 #include "rules/game_events.h"

@@ -1,8 +1,0 @@
-// The snake program. SDL.h renames main to SDL_main where a platform needs that.
-#include <SDL.h>
-
-#include "graphics.h"
-
-int main(int argc, char* argv[]) {
-    return game_main(argc, argv);
-}
