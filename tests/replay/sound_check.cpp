@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "child_process.h"
-#include "graphics.h"
+#include "flow/graphics.h"
 #include "platform/pacing.h"
 #include "platform/sound.h"
 #include "platform/sound_synth.h"

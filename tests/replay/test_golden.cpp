@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "graphics.h"
+#include "flow/graphics.h"
 #include "replay_support.h"
 #include "rules/game_events.h"
 #include "rules/key_codes.h"
