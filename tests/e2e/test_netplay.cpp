@@ -155,6 +155,13 @@ class NetworkGame : public ::testing::Test {
     }
 
     void TearDown() override {
+        if (HasFailure()) {
+            for (GameSession* game : {&host, &join}) {
+                std::fprintf(stderr, "--- %s's standard error:\n%s\n",
+                             game == &host ? "the host" : "the joining side",
+                             child_stderr(game->game).c_str());
+            }
+        }
         join.stop();
         host.stop();
         relay_stop(relay);
