@@ -278,6 +278,16 @@ class NetworkGame : public ::testing::Test {
         }
     }
 
+    // Presses F1 or F2 on game and waits until both games show the game begun in their
+    // captions: what follows (a key, a close, a process stopped or killed) happens in a game.
+    void begin_game(GameSession& game, const std::string& key) {
+        ASSERT_NO_FATAL_FAILURE(press(game, {key}));
+        for (GameSession* side : {&host, &join}) {
+            ASSERT_TRUE(caption_shows(*side, key == "F1" ? "one player" : "two players"))
+                << side->window_title();
+        }
+    }
+
     // Waits until game shows the network sign text.
     ::testing::AssertionResult sign_shows(GameSession& game, const std::string& text) {
         const auto [shown, picture] = poll_screen(game, STATE_TIMEOUT, [&](const Picture& p) {
@@ -306,7 +316,7 @@ class NetworkGame : public ::testing::Test {
 
 TEST_F(NetworkGame, OnePlayerGameTheHostPlaysAndTheOtherWatches) {
     ASSERT_NO_FATAL_FAILURE(start_both());
-    press(host, {"F1"});
+    ASSERT_NO_FATAL_FAILURE(begin_game(host, "F1"));
     // The session's part follows the game's in the caption.
     EXPECT_TRUE(caption_shows(
         join, "Snake - level 0, one player - connected to 127.0.0.1:" + std::to_string(port)))
@@ -322,7 +332,7 @@ TEST_F(NetworkGame, WithoutInputDelayKeysAreCorrectedAndTheRecordsStillAgree) {
     // the other side runs those calls again. The corrected games stay alike call for call.
     extra_args = {"--input-delay", "0"};
     ASSERT_NO_FATAL_FAILURE(start_both());
-    press(host, {"F2"});
+    ASSERT_NO_FATAL_FAILURE(begin_game(host, "F2"));
     for (int round = 0; round < 3; ++round) {
         ASSERT_TRUE(host.press_keys({"Up"}));
         ASSERT_TRUE(join.press_keys({"Down"}));
@@ -375,7 +385,7 @@ TEST_F(NetworkGame, JoinsOverIpv6) {
     EXPECT_TRUE(caption_shows(join, "connected to [::1]:" + std::to_string(port)))
         << join.window_title();
     EXPECT_TRUE(caption_shows(host, "connected to ::1")) << host.window_title();
-    press(join, {"F2"});
+    ASSERT_NO_FATAL_FAILURE(begin_game(join, "F2"));
     press(join, {"Up"});
     play_until_compared();
     end_by_closing(join, host);
@@ -383,7 +393,7 @@ TEST_F(NetworkGame, JoinsOverIpv6) {
 
 TEST_F(NetworkGame, TwoPlayerGameWithFunctionKeysAndPausesFromBothSides) {
     ASSERT_NO_FATAL_FAILURE(start_both());
-    press(join, {"F2"});
+    ASSERT_NO_FATAL_FAILURE(begin_game(join, "F2"));
     press(host, {"Up", "Right"});
     press(join, {"Up", "Left", "KP_9"});
     press(host, {"F6"});
@@ -416,7 +426,7 @@ TEST_F(NetworkGame, TwoPlayerGameWithFunctionKeysAndPausesFromBothSides) {
 
 TEST_F(NetworkGame, APauseEndsWhenTheOtherPlayerLeaves) {
     ASSERT_NO_FATAL_FAILURE(start_both());
-    press(host, {"F2"});
+    ASSERT_NO_FATAL_FAILURE(begin_game(host, "F2"));
     ASSERT_TRUE(host.press_keys({"Pause"}));
     ASSERT_TRUE(caption_shows(join, ", paused - connected to")) << join.window_title();
     ASSERT_TRUE(caption_shows(host, ", paused - connected to")) << host.window_title();
@@ -431,7 +441,7 @@ TEST_F(NetworkGame, GameLostByExhaustedEnergyOnBothSides) {
     // Both snakes run into the border and stop; 300 frames later the first energy runs out: that
     // round has a winner, whom the tally counts, and the same level begins again. Both sides
     // count it, and the records still agree.
-    press(host, {"F2"});
+    ASSERT_NO_FATAL_FAILURE(begin_game(host, "F2"));
     for (GameSession* game : {&host, &join}) {
         ASSERT_TRUE(caption_shows(*game, "level 0, two players")) << game->window_title();
     }
@@ -462,7 +472,7 @@ class SessionEnd : public NetworkGame, public ::testing::WithParamInterface<EndC
 TEST_P(SessionEnd, TheHostSaysSoAndWaitsForAPlayerAgain) {
     const EndCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(start_both());
-    press(host, {"F2"});
+    ASSERT_NO_FATAL_FAILURE(begin_game(host, "F2"));
     press(join, {"Up"});
     if (c.signal == 0) {
         ASSERT_TRUE(join.send_close_request());
@@ -490,7 +500,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(NetworkGame, AfterASessionTheHostPlaysASecondOneRecordedBesideTheFirst) {
     ASSERT_NO_FATAL_FAILURE(start_both());
-    press(join, {"F2"});
+    ASSERT_NO_FATAL_FAILURE(begin_game(join, "F2"));
     ASSERT_TRUE(join.send_close_request());
     ASSERT_TRUE(join.wait_for_game_end(CLOSE_TIMEOUT).ended);
     ASSERT_TRUE(caption_shows(host, "waiting on port", SESSION_END_TIMEOUT)) << host.window_title();
@@ -501,7 +511,7 @@ TEST_F(NetworkGame, AfterASessionTheHostPlaysASecondOneRecordedBesideTheFirst) {
         << join.window_title();
     ASSERT_TRUE(caption_shows(host, "Snake - connected to 127.0.0.1")) << host.window_title();
     host_session = ".2";
-    press(host, {"F2"});
+    ASSERT_NO_FATAL_FAILURE(begin_game(host, "F2"));
     press(host, {"Up"});
     press(join, {"Down"});
     play_until_compared();
@@ -522,7 +532,7 @@ TEST_F(NetworkGame, AfterASessionTheHostPlaysASecondOneRecordedBesideTheFirst) {
 
 TEST_F(NetworkGame, AJoinerWhoseSessionEndedJoinsTheSameHostAgainWithF3) {
     ASSERT_NO_FATAL_FAILURE(start_both());
-    press(host, {"F2"});
+    ASSERT_NO_FATAL_FAILURE(begin_game(host, "F2"));
     // The joining side's link goes quiet: the host gives up on it and waits again, and so, once
     // it runs again, does the joining side, which then offers F3.
     kill(join.game.pid, SIGSTOP);
@@ -535,7 +545,7 @@ TEST_F(NetworkGame, AJoinerWhoseSessionEndedJoinsTheSameHostAgainWithF3) {
         << join.window_title();
     ASSERT_TRUE(caption_shows(host, "Snake - connected to 127.0.0.1")) << host.window_title();
     host_session = join_session = ".2";
-    press(join, {"F2"});
+    ASSERT_NO_FATAL_FAILURE(begin_game(join, "F2"));
     press(join, {"Up"});
     press(host, {"Down"});
     play_until_compared();
@@ -573,7 +583,7 @@ class EndWhileWaiting : public NetworkGame, public ::testing::WithParamInterface
 
 TEST_P(EndWhileWaiting, EndsTheProgramAndItsRecordWithClose) {
     ASSERT_NO_FATAL_FAILURE(start_both());
-    press(host, {"F2"});
+    ASSERT_NO_FATAL_FAILURE(begin_game(host, "F2"));
     kill(join.game.pid, SIGSTOP);  // its keys stop coming: the host waits for them
     ASSERT_TRUE(sign_shows(host, "WAITING FOR THE OTHER SIDE"));
     if (GetParam().ctrl_q) {
@@ -597,7 +607,7 @@ INSTANTIATE_TEST_SUITE_P(Ends, EndWhileWaiting,
 
 TEST_F(NetworkGame, TheJoinerSaysSoWhenTheHostIsKilled) {
     ASSERT_NO_FATAL_FAILURE(start_both());
-    press(join, {"F1"});
+    ASSERT_NO_FATAL_FAILURE(begin_game(join, "F1"));
     kill(host.game.pid, SIGKILL);
     EXPECT_TRUE(
         caption_shows(join, "the other side sent nothing for 5 seconds", SESSION_END_TIMEOUT))
@@ -622,7 +632,7 @@ TEST_F(NetworkGame, GamesOutOfStepAreCaughtAtTheNextDigestOnBothSides) {
     ASSERT_TRUE(caption_shows(join, "Snake - connected to 127.0.0.1:" + std::to_string(relay.port)))
         << join.window_title();
     ASSERT_TRUE(caption_shows(host, "Snake - connected to 127.0.0.1")) << host.window_title();
-    press(host, {"F2"});
+    ASSERT_NO_FATAL_FAILURE(begin_game(host, "F2"));
     EXPECT_TRUE(caption_shows(host, "differ at call", SESSION_END_TIMEOUT)) << host.window_title();
     EXPECT_TRUE(caption_shows(join, "differ at call", SESSION_END_TIMEOUT)) << join.window_title();
     EXPECT_TRUE(relay.rewrote);
