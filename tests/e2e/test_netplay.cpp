@@ -632,7 +632,7 @@ TEST_F(NetworkGame, GamesOutOfStepAreCaughtAtTheNextDigestOnBothSides) {
     ASSERT_TRUE(caption_shows(join, "Snake - connected to 127.0.0.1:" + std::to_string(relay.port)))
         << join.window_title();
     ASSERT_TRUE(caption_shows(host, "Snake - connected to 127.0.0.1")) << host.window_title();
-    ASSERT_NO_FATAL_FAILURE(begin_game(host, "F2"));
+    press(host, {"F2"});  // the joining side plays F1: the games differ from here on
     EXPECT_TRUE(caption_shows(host, "differ at call", SESSION_END_TIMEOUT)) << host.window_title();
     EXPECT_TRUE(caption_shows(join, "differ at call", SESSION_END_TIMEOUT)) << join.window_title();
     EXPECT_TRUE(relay.rewrote);
