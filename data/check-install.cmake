@@ -1,7 +1,7 @@
 # Installs the build in BUILD_DIR into a fresh PREFIX and checks the result: both programs,
 # the desktop entry, the metainfo of both, an icon of every size that really has that size, the
-# scalable icon, the manual pages and the key files. Run with cmake -P; the variables come from
-# data/CMakeLists.txt.
+# scalable icon, the manual pages, the key files and the player's documentation. Run with
+# cmake -P; the variables come from data/CMakeLists.txt.
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
@@ -27,6 +27,12 @@ expect_file(${DATADIR}/metainfo/${FONTCONV_APP_ID}.metainfo.xml)
 expect_file(${DATADIR}/icons/hicolor/scalable/apps/${APP_ID}.svg)
 foreach(key_file IN LISTS KEY_FILES)
     expect_file(${DATADIR}/snake/${key_file})
+endforeach()
+# The player's documentation: the README and every file of docs/.
+expect_file(${DOCDIR}/README.md)
+file(GLOB_RECURSE documents RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/docs/*)
+foreach(document IN LISTS documents)
+    expect_file(${DOCDIR}/${document})
 endforeach()
 
 # A PNG's width and height are the two big-endian words after its 16 bytes of signature and

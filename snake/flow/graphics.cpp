@@ -7,11 +7,11 @@
 #include <cstdlib>
 
 #include "flow/events.h"
+#include "flow/netplay.h"
 #include "flow/options.h"
 #include "flow/pause.h"
 #include "flow/replay.h"
 #include "flow/title_choice.h"
-#include "netplay.h"
 #include "platform/gamepads.h"
 #include "platform/key_file_load.h"
 #include "platform/pacing.h"
@@ -39,7 +39,6 @@
 
 namespace {
 
-constexpr int TITLE_LEVEL = 1;
 constexpr int CLEARING_PASSES = 5;
 
 struct TitleLine {
@@ -127,6 +126,12 @@ void playSnake(int players) {
 
 const flow_ops* flow_observer = nullptr;
 
+void print_title_lines() {
+    for (const TitleLine& line : TITLE_LINES) {
+        print_string(line.text, line.x, line.y);
+    }
+}
+
 void reset_program_wiring() {
     draw_over_map = draw_overlays;
     key_source = &live_keys;
@@ -166,9 +171,7 @@ namespace {
 // The title screen of a local game until F1 or F2; 0 when a joining side's session began again
 // meanwhile (the rejoin key).
 int local_title_screen() {
-    for (const TitleLine& line : TITLE_LINES) {
-        print_string(line.text, line.x, line.y);
-    }
+    print_title_lines();
     int players = 0;
     while (players == 0) {
         wait_for_next_frame();
@@ -198,9 +201,7 @@ int waiting_host_screen() {
 // The title screen of a network session until F1 or F2 from either side acts; 0 when the
 // session ended.
 int network_title_screen() {
-    for (const TitleLine& line : TITLE_LINES) {
-        print_string(line.text, line.x, line.y);
-    }
+    print_title_lines();
     netplay_begin_screen(NetScreen::title, 0);
     int players = 0;
     do {

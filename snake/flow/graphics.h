@@ -31,6 +31,13 @@ void take_frame_input();
 // game has ended in it.
 bool play_frame(int players);
 
+// The level the title screen is drawn on.
+inline constexpr int TITLE_LEVEL = 1;
+
+// Writes the title screen's lines of text into the map set up on TITLE_LEVEL, as the title
+// screen of a local or a network game shows them.
+void print_title_lines();
+
 // Shows the title screen until F1 or F2 is taken; returns the player count, 1 or 2.
 int title_screen();
 

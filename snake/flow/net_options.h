@@ -1,5 +1,4 @@
-// Network play's part of the command line: what it asks for, and the reader of its options
-// (defined with the session, netplay.cpp, or the browser's stand-in, which refuses them).
+// The command line's network options: what they ask of network play, and the reader of one.
 #pragma once
 
 // What the command line asks of network play.
@@ -20,6 +19,7 @@ struct OptionFault {
 
 // Reads argv[i] into options when it is a network option (--host [PORT], --join HOST[:PORT],
 // --input-delay N), with the value that follows it, leaving i on the last argument it took;
-// false when argv[i] is none. An option that cannot be used is described in fault.
+// false when argv[i] is none. An option that cannot be used is described in fault. The browser
+// build, which plays no network games, refuses each of them (flow/web/web_netplay.cpp).
 bool netplay_read_option(int argc, char* argv[], int& i, NetplayOptions& options,
                          OptionFault& fault);

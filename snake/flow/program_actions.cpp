@@ -13,10 +13,11 @@
 
 namespace {
 
-// M and F11, each with its sign in the status rows, for a window manager that shows nothing.
+// M and F11, each with its sign in the status rows, for a window manager that shows nothing. With
+// no audio device M has nothing to turn off or on, and its sign says so.
 void toggle_sound_with_sign() {
     toggle_sound();
-    show_sign(sound_is_muted() ? "SOUND OFF" : "SOUND ON");
+    show_sign(!sound_device_open ? "NO SOUND" : sound_is_muted() ? "SOUND OFF" : "SOUND ON");
 }
 
 void toggle_fullscreen_with_sign() {

@@ -43,7 +43,7 @@ void net_channel_open(NetChannel& c, const NetAddress& peer, std::uint64_t token
 }
 
 NetTake net_channel_accept(NetChannel& c, const NetAddress& from, const NetDatagram& d,
-                           std::size_t length, std::uint64_t now) {
+                           std::size_t length, std::uint64_t now, char (&why)[256]) {
     if (!net_same_address(from, c.peer) || d.token != c.token) {
         ++c.counters.foreign;
         return NetTake::dropped;
@@ -59,6 +59,11 @@ NetTake net_channel_accept(NetChannel& c, const NetAddress& from, const NetDatag
     ++c.rate_count;
     c.counters.bytes_received += length;
     ++c.counters.datagrams_received;
+    if (d.kind == NetUdpKind::play && d.seq > c.seq_in + NET_SEQ_JUMP_LIMIT) {
+        // Taken, it would make every real datagram after it stale.
+        return faulty(why, "its sequence number %lu jumps %lu past the last one taken (%lu)", d.seq,
+                      d.seq - c.seq_in, c.seq_in);
+    }
     if (d.kind == NetUdpKind::play) {
         if (d.seq > c.seq_in) {
             const unsigned long shift = d.seq - c.seq_in;

@@ -16,6 +16,10 @@ inline constexpr int NET_SEND_GAP_MS = 4;  // datagrams sent at most this often:
 inline constexpr int NET_RESEND_MS = 15;   // a datagram with unacknowledged news, this often
 inline constexpr int NET_UDP_KEEP_ALIVE_MS = 250;  // a datagram at least this often
 inline constexpr int NET_UDP_SILENCE_MS = 5000;    // nothing accepted for this long ends a session
+// The furthest a sequence number may lie beyond the highest taken: the peer sends at most one
+// datagram every NET_SEND_GAP_MS and a session ends after NET_UDP_SILENCE_MS without one, so
+// twice that many lost in a row is already beyond anything a real peer can send.
+inline constexpr unsigned long NET_SEQ_JUMP_LIMIT = 2 * NET_UDP_SILENCE_MS / NET_SEND_GAP_MS;
 
 // The keys of one side for one call.
 struct NetCallKeys {
@@ -77,9 +81,10 @@ enum class NetTake : std::uint8_t {
 };
 
 // Checks a parsed datagram that came from address against the channel: the address, token,
-// sequence number and rate. Counts it. Returns merged when the caller should take it in.
+// sequence number and rate. Counts it. Returns merged when the caller should take it in, faulty
+// (why filled in) when its sequence number jumps more than NET_SEQ_JUMP_LIMIT ahead.
 NetTake net_channel_accept(NetChannel& c, const NetAddress& from, const NetDatagram& d,
-                           std::size_t length, std::uint64_t now);
+                           std::size_t length, std::uint64_t now, char (&why)[256]);
 
 // Takes the keys, finality and acknowledgement of an accepted play datagram. ahead_limit is the
 // last call the peer may name. Faulty, with why filled in, when keys contradict keys already held

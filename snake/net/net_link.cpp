@@ -1,11 +1,13 @@
 // A UDP network play session as a plain state machine.
 #include "net/net_link.h"
 
+#include <sodium.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 
+#include "rules/key_bindings.h"
 #include "rules/keys.h"
 #include "version.h"
 
@@ -13,24 +15,11 @@ namespace {
 
 constexpr const char* PROGRAM_VERSION = SNAKE_VERSION;
 
-// The keys each side's player may send: the host plays player 1, the joiner player 2.
-constexpr int PLAYER_1_KEYS[] = {KEY_UP,      KEY_DOWN,     KEY_LEFT, KEY_RIGHT,
-                                 KEY_KP_PLUS, KEY_KP_MINUS, KEY_KP9};
-constexpr int PLAYER_2_KEYS[] = {KEY_W, KEY_S, KEY_A, KEY_D, KEY_3, KEY_2, KEY_1};
-// Keys that change the screen or the flow for both games.
-constexpr int SHARED_KEYS[] = {KEY_F1, KEY_F2, KEY_F5, KEY_F6, KEY_F10, KEY_PAUSE};
-
-bool in(const int* first, const int* last, int code) {
-    for (const int* k = first; k != last; ++k) {
-        if (*k == code) {
-            return true;
-        }
-    }
-    return false;
-}
-
+// A key that changes the screen or the flow for both games: a shared row's game key in the key
+// table, or the pause, which the program's keys serve.
 bool is_shared(int code) {
-    return in(std::begin(SHARED_KEYS), std::end(SHARED_KEYS), code);
+    const KeyBinding* row = binding_for_game_key(code);
+    return code == KEY_PAUSE || (row != nullptr && row->queue == QUEUE_OTHER);
 }
 
 [[gnu::format(printf, 3, 4)]] void end_link(NetLink& s, NetLinkEnd end, const char* format, ...) {
@@ -42,13 +31,77 @@ bool is_shared(int code) {
     s.end = end;
 }
 
-// A host turns a player away but goes on waiting for another.
-[[gnu::format(printf, 2, 3)]] void note(NetLink& s, const char* format, ...) {
+// A host turns the player at from away but goes on waiting for another: the first time for an
+// address, and while the table of them has room, a note names it; the rest are counted.
+[[gnu::format(printf, 3, 4)]] void note(NetLink& s, const NetAddress& from, const char* format,
+                                        ...) {
+    for (int k = 0; k < s.noted_count; ++k) {
+        if (net_same_address(s.noted[k], from)) {
+            ++s.repeats;
+            return;
+        }
+    }
+    if (s.noted_count == NET_NOTED_ADDRESSES || s.note_new) {
+        ++s.repeats;  // a table full, or a note still to report this step
+        return;
+    }
+    s.noted[s.noted_count++] = from;
     va_list args;
     va_start(args, format);
     vsnprintf(s.note, sizeof s.note, format, args);
     va_end(args);
     s.note_new = true;
+}
+
+// The waiting host says how many players it turned away without a note, at most every
+// NET_REPEATS_TOLD_MS.
+void tell_repeats(NetLink& s, std::uint64_t now) {
+    if (s.repeats == 0 || s.note_new || now - s.repeats_told_ms < NET_REPEATS_TOLD_MS) {
+        return;
+    }
+    snprintf(s.note, sizeof s.note, "turned away %lu more datagrams of players already named",
+             s.repeats);
+    s.note_new = true;
+    s.repeats = 0;
+    s.repeats_told_ms = now;
+}
+
+// True when the session has a peer (or is finding one) and this side's steps lie so far apart
+// that it stood still: it ends, saying so, before the silence it made is blamed on the other.
+bool stood_still(NetLink& s, std::uint64_t now) {
+    const std::uint64_t last = s.stepped_ms;
+    s.stepped_ms = now;
+    if (s.state == NetLinkState::closed || s.state == NetLinkState::listening || last == 0 ||
+        now < last || now - last < NET_STOOD_STILL_MS) {
+        return false;
+    }
+    end_link(s, NetLinkEnd::stood_still,
+             "this side stood still for %llu seconds (stopped, or its clock jumped)",
+             static_cast<unsigned long long>((now - last) / 1000));
+    s.farewells = s.channel.token != 0 ? 3 : 0;
+    return true;
+}
+
+// How far this side runs ahead, in thousandths of a call, of the other side that said it
+// begins their_call next, half a round trip ago.
+long millicalls_ahead(const NetLink& s, unsigned long their_call) {
+    const long trip = s.channel.round_trip_ms < 0 ? 0 : s.channel.round_trip_ms;
+    return (static_cast<long>(s.next_call) - static_cast<long>(their_call)) * 1000 -
+           trip * FRAMES_PER_SECOND / 2;
+}
+
+// A sample of how far this side runs ahead, taken when a play datagram tells a new call of the
+// other side's.
+void sample_ahead(NetLink& s, unsigned long their_call) {
+    const long ahead = millicalls_ahead(s, their_call);
+    if (s.ahead_count == NET_CLOCK_WINDOW) {
+        s.ahead_sum -= s.ahead_samples[s.ahead_next];
+    } else {
+        ++s.ahead_count;
+    }
+    s.ahead_samples[s.ahead_next] = ahead;
+    s.ahead_sum += ahead;
+    s.ahead_next = (s.ahead_next + 1) % NET_CLOCK_WINDOW;
 }
 
 std::uint64_t token_of(const NetLink& s, const NetAddress& address) {
@@ -91,7 +144,8 @@ bool answer_stranger(NetLink& s, const NetDatagram& d, std::size_t length, const
     NetDatagram reply;
     const bool busy = s.state != NetLinkState::listening;
     if (d.kind == NetUdpKind::hello && !versions_match(d)) {
-        note(s, "refused a player of snake %s (protocol %lu); this is snake %s (protocol %lu)",
+        note(s, from,
+             "refused a player of snake %s (protocol %lu); this is snake %s (protocol %lu)",
              d.program, d.protocol, PROGRAM_VERSION, NET_UDP_PROTOCOL);
         reply.kind = NetUdpKind::refuse;
         snprintf(reply.program, sizeof reply.program, "%s", PROGRAM_VERSION);
@@ -202,11 +256,13 @@ void take_play(NetLink& s, const NetDatagram& d, std::uint64_t now) {
             return;
         }
     }
-    if (s.channel.remote_final > before || d.call > s.remote_call) {
+    // Progress is keys completed: a call number that rises alone proves nothing.
+    if (s.channel.remote_final > before) {
         s.progress_ms = now;
     }
     if (d.call > s.remote_call) {
         s.remote_call = d.call;
+        sample_ahead(s, d.call);
     }
     s.remote_paused = d.paused;
     if (d.resumed > s.remote_resumed) {
@@ -217,7 +273,13 @@ void take_play(NetLink& s, const NetDatagram& d, std::uint64_t now) {
 // A datagram from the peer's address with its token.
 void take_from_peer(NetLink& s, const NetDatagram& d, std::size_t length, const NetAddress& from,
                     std::uint64_t now) {
-    if (net_channel_accept(s.channel, from, d, length, now) != NetTake::merged) {
+    char why[256];
+    const NetTake taken = net_channel_accept(s.channel, from, d, length, now, why);
+    if (taken == NetTake::faulty) {
+        end_link(s, NetLinkEnd::faulty, "faulty datagram: %s", why);
+        return;
+    }
+    if (taken != NetTake::merged) {
         return;
     }
     switch (d.kind) {
@@ -267,55 +329,29 @@ void complete_shared_call(NetLink& s) {
 
 std::uint64_t net_keyed_hash(std::uint64_t key_0, std::uint64_t key_1, const std::uint8_t* bytes,
                              std::size_t length) {
-    std::uint64_t v0 = key_0 ^ 0x736f6d6570736575ULL;
-    std::uint64_t v1 = key_1 ^ 0x646f72616e646f6dULL;
-    std::uint64_t v2 = key_0 ^ 0x6c7967656e657261ULL;
-    std::uint64_t v3 = key_1 ^ 0x7465646279746573ULL;
-    const auto rotl = [](std::uint64_t x, int b) { return x << b | x >> (64 - b); };
-    const auto round = [&] {
-        v0 += v1;
-        v1 = rotl(v1, 13) ^ v0;
-        v0 = rotl(v0, 32);
-        v2 += v3;
-        v3 = rotl(v3, 16) ^ v2;
-        v0 += v3;
-        v3 = rotl(v3, 21) ^ v0;
-        v2 += v1;
-        v1 = rotl(v1, 17) ^ v2;
-        v2 = rotl(v2, 32);
-    };
-    const std::size_t whole = length / 8 * 8;
-    for (std::size_t i = 0; i < whole; i += 8) {
-        std::uint64_t m = 0;
-        for (int b = 7; b >= 0; --b) {
-            m = m << 8 | bytes[i + static_cast<std::size_t>(b)];
-        }
-        v3 ^= m;
-        round();
-        round();
-        v0 ^= m;
+    static_assert(crypto_shorthash_KEYBYTES == 16 && crypto_shorthash_BYTES == 8);
+    unsigned char key[crypto_shorthash_KEYBYTES];
+    for (int b = 0; b < 8; ++b) {
+        key[b] = static_cast<unsigned char>(key_0 >> (8 * b));
+        key[8 + b] = static_cast<unsigned char>(key_1 >> (8 * b));
     }
-    std::uint64_t last = static_cast<std::uint64_t>(length) << 56;
-    for (std::size_t i = whole; i < length; ++i) {
-        last |= static_cast<std::uint64_t>(bytes[i]) << (8 * (i - whole));
+    unsigned char hash[crypto_shorthash_BYTES];
+    crypto_shorthash(hash, bytes, length, key);
+    std::uint64_t h = 0;
+    for (int b = 7; b >= 0; --b) {
+        h = h << 8 | hash[b];
     }
-    v3 ^= last;
-    round();
-    round();
-    v0 ^= last;
-    v2 ^= 0xff;
-    for (int i = 0; i < 4; ++i) {
-        round();
-    }
-    return v0 ^ v1 ^ v2 ^ v3;
+    return h;
 }
 
 bool net_link_key_allowed(NetRole side, int code) {
     if (is_shared(code)) {
         return true;
     }
-    return side == NetRole::host ? in(std::begin(PLAYER_1_KEYS), std::end(PLAYER_1_KEYS), code)
-                                 : in(std::begin(PLAYER_2_KEYS), std::end(PLAYER_2_KEYS), code);
+    // The host plays player 1, the joiner player 2: each side sends its player's game keys.
+    const KeyBinding* row = binding_for_game_key(code);
+    return row != nullptr &&
+           row->queue == (side == NetRole::host ? QUEUE_PLAYER_1 : QUEUE_PLAYER_2);
 }
 
 void net_link_host(NetLink& s, int delay, std::uint64_t key_0, std::uint64_t key_1,
@@ -341,7 +377,7 @@ void net_link_join(NetLink& s, const NetAddress& host, int delay, std::uint64_t 
 
 bool net_link_receive(NetLink& s, const char* bytes, std::size_t length, const NetAddress& from,
                       std::uint64_t now, NetOutgoing& answer) {
-    if (s.state == NetLinkState::closed) {
+    if (s.state == NetLinkState::closed || stood_still(s, now)) {
         return false;
     }
     NetDatagram d;
@@ -406,7 +442,13 @@ bool net_link_receive(NetLink& s, const char* bytes, std::size_t length, const N
 }
 
 void net_link_tick(NetLink& s, std::uint64_t now) {
+    if (stood_still(s, now)) {
+        return;
+    }
     switch (s.state) {
+        case NetLinkState::listening:
+            tell_repeats(s, now);
+            break;
         case NetLinkState::hello:
         case NetLinkState::joining:
             if (now - s.started_ms >= NET_HANDSHAKE_MS) {
@@ -416,12 +458,10 @@ void net_link_tick(NetLink& s, std::uint64_t now) {
             }
             break;
         case NetLinkState::starting:
+            // The player joined, so the session began: it ends as any other.
             if (now - s.started_ms >= NET_HANDSHAKE_MS) {
-                note(s, "a player's handshake took more than 5 seconds");
-                const NetLink fresh = s;
-                net_link_host(s, fresh.delay, fresh.key[0], fresh.key[1], now);
-                std::memcpy(s.note, fresh.note, sizeof s.note);
-                s.note_new = true;
+                end_link(s, NetLinkEnd::timeout,
+                         "the player sent nothing for 5 seconds after joining");
             }
             break;
         case NetLinkState::running:
@@ -582,10 +622,34 @@ bool net_link_other_went_on(const NetLink& s) {
     return s.paused != 0 && s.remote_resumed >= s.paused;
 }
 
+long net_link_average_ahead(const NetLink& s) {
+    return s.ahead_count == 0 ? 0 : s.ahead_sum / s.ahead_count;
+}
+
+bool net_link_clock_wait_due(NetLink& s) {
+    if (++s.calls_since_clock_wait <= NET_CLOCK_WAIT_GAP_CALLS ||
+        s.ahead_count < NET_CLOCK_WINDOW / 4 ||
+        net_link_average_ahead(s) <= NET_CLOCK_AHEAD_MILLICALLS) {
+        return false;
+    }
+    // Every sample held was taken a call further ahead than this side now is.
+    s.calls_since_clock_wait = 0;
+    for (int k = 0; k < s.ahead_count; ++k) {
+        s.ahead_samples[k] -= 1000;
+    }
+    s.ahead_sum -= 1000L * s.ahead_count;
+    return true;
+}
+
+void net_link_port_closed(NetLink& s) {
+    if (s.state == NetLinkState::hello || s.state == NetLinkState::joining) {
+        end_link(s, NetLinkEnd::port_closed,
+                 "nothing listens on that port (the host's system refused the datagram)");
+    }
+}
+
 int net_link_calls_ahead(const NetLink& s) {
-    const int trip = s.channel.round_trip_ms < 0 ? 0 : s.channel.round_trip_ms;
-    const long theirs = static_cast<long>(s.remote_call) + trip * FRAMES_PER_SECOND / 2000;
-    return static_cast<int>(static_cast<long>(s.next_call) - theirs);
+    return static_cast<int>(millicalls_ahead(s, s.remote_call) / 1000);
 }
 
 void net_link_leave(NetLink& s) {

@@ -54,6 +54,20 @@ inline constexpr unsigned long NET_UDP_DIGEST_CALLS = FRAMES_PER_SECOND;  // a d
 inline constexpr unsigned long NET_AHEAD_CALLS =
     3 * NET_PREDICTION_CALLS + 2 * NET_UDP_MAX_DELAY + 4;
 inline constexpr int NET_LINK_KEYS_LIMIT = 2 * NET_KEYS_PER_CALL_LIMIT;
+// A waiting host names each address it turns away once, at most this many, and counts the rest,
+// saying how many at most every NET_REPEATS_TOLD_MS.
+inline constexpr int NET_NOTED_ADDRESSES = 32;
+inline constexpr int NET_REPEATS_TOLD_MS = 10000;
+// A side whose own steps lie this far apart stood still (stopped, or its clock jumped): the
+// other side has heard nothing for as long and ends the session for silence.
+inline constexpr int NET_STOOD_STILL_MS = NET_UDP_SILENCE_MS;
+// The clock: how far this side runs ahead of the other, sampled at each play datagram that
+// tells a new call of the other side, is averaged over this many samples (as GGPO's time sync
+// averages its frame advantage), so that the jitter of the way evens out. The side ahead by
+// more than NET_CLOCK_AHEAD_MILLICALLS waits a call, at most once every NET_CLOCK_WAIT_GAP_CALLS.
+inline constexpr int NET_CLOCK_WINDOW = 64;
+inline constexpr long NET_CLOCK_AHEAD_MILLICALLS = 2000;
+inline constexpr int NET_CLOCK_WAIT_GAP_CALLS = 20;
 inline constexpr int NET_LINK_WHY_LIMIT = 256;
 
 static_assert(NET_AHEAD_CALLS + NET_PREDICTION_CALLS + 4 < NET_KEY_RING, "the ring holds them");
@@ -71,15 +85,17 @@ enum class NetLinkState : std::uint8_t {
 
 enum class NetLinkEnd : std::uint8_t {
     none,
-    quit,      // this side left
-    left,      // the other side said bye
-    silent,    // nothing came for NET_UDP_SILENCE_MS
-    stalled,   // datagrams came but the other side's keys did not move on for NET_STALL_MS
-    timeout,   // the handshake took longer than NET_HANDSHAKE_MS
-    refused,   // the other side runs another protocol or program version
-    busy,      // the host plays with someone else
-    mismatch,  // the state digests differ
-    faulty,    // a datagram broke the protocol
+    quit,         // this side left
+    left,         // the other side said bye
+    silent,       // nothing came for NET_UDP_SILENCE_MS
+    stalled,      // datagrams came but the other side's keys did not move on for NET_STALL_MS
+    timeout,      // the handshake took longer than NET_HANDSHAKE_MS
+    refused,      // the other side runs another protocol or program version
+    busy,         // the host plays with someone else
+    mismatch,     // the state digests differ
+    faulty,       // a datagram broke the protocol
+    stood_still,  // this side did not run for NET_STOOD_STILL_MS (stopped, or a clock jump)
+    port_closed,  // the system says nothing listens on the host's port
 };
 
 // A datagram to send and where to.
@@ -93,10 +109,15 @@ struct NetLink {
     NetRole role = NetRole::host;
     NetLinkState state = NetLinkState::closed;
     NetLinkEnd end = NetLinkEnd::none;
-    char why[NET_LINK_WHY_LIMIT] = {};   // what ended the session
-    char note[NET_LINK_WHY_LIMIT] = {};  // the host: the last player it turned away, and why
-    bool note_new = false;               // a note the program has not reported yet
-    std::uint64_t key[2] = {};           // the host's key for tokens
+    char why[NET_LINK_WHY_LIMIT] = {};      // what ended the session
+    char note[NET_LINK_WHY_LIMIT] = {};     // the host: the last player it turned away, and why
+    bool note_new = false;                  // a note the program has not reported yet
+    NetAddress noted[NET_NOTED_ADDRESSES];  // the addresses a note named
+    int noted_count = 0;
+    unsigned long repeats = 0;  // players turned away again (or past the table), not yet told
+    std::uint64_t repeats_told_ms = 0;
+    std::uint64_t stepped_ms = 0;  // the last time this side received, ticked or sent
+    std::uint64_t key[2] = {};     // the host's key for tokens
     int delay = NET_DEFAULT_INPUT_DELAY;
     int remote_delay = 0;
     char remote_program[VERSION_TEXT_LIMIT + 1] = {};
@@ -107,7 +128,13 @@ struct NetLink {
 
     unsigned long next_call = 1;    // the call this side begins next
     unsigned long remote_call = 0;  // the call the other side said it begins next
-    std::uint64_t progress_ms = 0;  // the other side's keys last moved on
+    std::uint64_t progress_ms = 0;  // the other side's keys last moved on (completed calls)
+
+    long ahead_samples[NET_CLOCK_WINDOW] = {};  // millicalls this side ran ahead, the last ones
+    int ahead_count = 0;
+    int ahead_next = 0;
+    long ahead_sum = 0;
+    int calls_since_clock_wait = 0;
 
     unsigned long paused = 0;  // the call this side is paused in, 0 when it runs
     unsigned long resumed = 0;
@@ -191,12 +218,27 @@ void net_link_go_on(NetLink& s);
 bool net_link_other_went_on(const NetLink& s);
 
 // How many calls this side runs ahead of the other (negative: behind), from the other side's
-// last call and half the round trip: the side ahead waits a call now and then.
+// last call and half the round trip, at this moment.
 int net_link_calls_ahead(const NetLink& s);
+
+// How far this side ran ahead of the other, in thousandths of a call, averaged over the window
+// of samples (0 before any).
+long net_link_average_ahead(const NetLink& s);
+
+// Asked before each call that may run: true when this side should wait a call for the other's
+// clock instead (it runs ahead over the window by more than NET_CLOCK_AHEAD_MILLICALLS, and
+// NET_CLOCK_WAIT_GAP_CALLS calls went since the last such wait). The samples then count the
+// call waited.
+bool net_link_clock_wait_due(NetLink& s);
+
+// The system said that nothing listens on the peer's port: a joiner's handshake ends at once.
+void net_link_port_closed(NetLink& s);
 
 // Leaves the session: it is over (quit), and the next outputs say bye.
 void net_link_leave(NetLink& s);
 
-// The SipHash-2-4 of length bytes under the 128-bit key (key_0, key_1).
+// The SipHash-2-4 of length bytes under the 128-bit key (key_0, key_1): libsodium's
+// crypto_shorthash, whose key is key_0's bytes then key_1's and whose hash is a word, each read
+// low byte first.
 std::uint64_t net_keyed_hash(std::uint64_t key_0, std::uint64_t key_1, const std::uint8_t* bytes,
                              std::size_t length);

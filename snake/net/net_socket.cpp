@@ -7,6 +7,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sodium.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <time.h>
@@ -35,9 +36,9 @@ int bind_on(int family, int port) {
     if (fd < 0) {
         return -1;
     }
-    const int on = 1;
+    // No SO_REUSEADDR: on Linux a UDP port of that option is shared with any other socket that
+    // sets it, of any user, and the datagrams go to either.
     const int off = 0;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_storage address{};
     socklen_t size = 0;
     if (family == AF_INET6) {
@@ -194,6 +195,13 @@ int net_udp_open_to(const char* host, int port, NetAddress& address, char (&why)
             close(fd);
             fd = -1;
         }
+        // Connected, the system reports a port where nothing listens (ICMP) at once.
+        if (fd >= 0 && connect(fd, a->ai_addr, a->ai_addrlen) != 0) {
+            const int saved = errno;
+            close(fd);
+            fd = -1;
+            errno = saved;
+        }
         if (fd >= 0) {
             sockaddr_storage s{};
             std::memcpy(&s, a->ai_addr, a->ai_addrlen);
@@ -222,11 +230,11 @@ long net_udp_receive(int fd, char* bytes, std::size_t capacity, NetAddress& from
         const ssize_t n =
             recvfrom(fd, bytes, capacity, MSG_TRUNC, reinterpret_cast<sockaddr*>(&s), &size);
         if (n < 0) {
-            // A refused earlier datagram (ICMP) shows up here: it is no datagram, go on.
-            if (errno == ECONNREFUSED || errno == EINTR) {
+            if (errno == EINTR) {
                 continue;
             }
-            return 0;
+            // A refused earlier datagram (ICMP port unreachable) on a connected socket.
+            return errno == ECONNREFUSED ? NET_RECEIVE_REFUSED : NET_RECEIVE_NONE;
         }
         to_address(s, size, from);
         // A datagram longer than capacity is cut; a length past it tells the parser so.
@@ -235,15 +243,10 @@ long net_udp_receive(int fd, char* bytes, std::size_t capacity, NetAddress& from
 }
 
 void net_random_key(std::uint64_t (&key)[2]) {
-    key[0] = 0;
-    key[1] = 0;
-    const int fd = open("/dev/urandom", O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        const ssize_t n = read(fd, key, sizeof key);
-        close(fd);
-        if (n == static_cast<ssize_t>(sizeof key)) {
-            return;
-        }
+    // sodium_init may be called again and again; it fails only when libsodium cannot start.
+    if (sodium_init() >= 0) {
+        randombytes_buf(key, sizeof key);
+        return;
     }
     timespec t{};
     clock_gettime(CLOCK_REALTIME, &t);
@@ -251,12 +254,22 @@ void net_random_key(std::uint64_t (&key)[2]) {
     key[1] = static_cast<std::uint64_t>(t.tv_sec) * 6364136223846793005ULL + net_now_ms();
 }
 
+void net_join_command(const char* address, int port, char (&text)[NET_WHY_LIMIT]) {
+    const bool v6 = std::strchr(address, ':') != nullptr;
+    char port_text[8] = "";
+    if (port != NET_DEFAULT_PORT) {
+        snprintf(port_text, sizeof port_text, ":%d", port);
+    }
+    snprintf(text, sizeof text, "snake --join %s%.200s%s%s", v6 ? "[" : "", address, v6 ? "]" : "",
+             port_text);
+}
+
 void net_address_text(const NetAddress& address, char (&text)[NET_WHY_LIMIT]) {
     char host[NI_MAXHOST] = "?";
     char port[NI_MAXSERV] = "?";
     getnameinfo(reinterpret_cast<const sockaddr*>(address.bytes), address.length, host, sizeof host,
                 port, sizeof port, NI_NUMERICHOST | NI_NUMERICSERV);
-    snprintf(text, sizeof text, "%s port %s", host, port);
+    snprintf(text, sizeof text, "%.200s port %s", host, port);
 }
 
 int net_local_addresses(char (*out)[NET_WHY_LIMIT], int count) {

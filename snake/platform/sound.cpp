@@ -54,7 +54,6 @@ std::atomic<unsigned> ring_head{0};
 std::atomic<unsigned> ring_tail{0};
 
 std::atomic<bool> muted{false};
-bool device_open = false;
 
 // What each channel plays; touched only by the mixer.
 struct Voice {
@@ -112,6 +111,8 @@ void audio_callback(void* /*unused*/, Uint8* stream, int bytes) {
 
 }  // namespace
 
+bool sound_device_open = false;
+
 void start_sound(bool start_muted) {
     muted = start_muted;
     render_sound_effects();
@@ -134,7 +135,7 @@ void start_sound(bool start_muted) {
         fprintf(stderr, "snake: no sound: %s; the game plays silently\n", SDL_GetError());
         return;
     }
-    device_open = true;
+    sound_device_open = true;
     SDL_PauseAudio(0);
 }
 
@@ -151,7 +152,7 @@ void set_sound_muted(bool mute) {
 }
 
 void play_sound_events(const GameEventList& events) {
-    if (device_open && !muted) {
+    if (sound_device_open && !muted) {
         queue_sound_events(events);
     }
 }

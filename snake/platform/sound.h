@@ -16,6 +16,10 @@ inline constexpr int SOUND_CHANNEL_GAME = 2;
 // SDL is not asked to open one.
 void start_sound(bool muted);
 
+// True once start_sound has opened an audio device: without one the game is silent whether muted
+// or not. Tests set it to stand for a device.
+extern bool sound_device_open;
+
 // Sound on when it was off, off when it was on: the M key.
 void toggle_sound();
 

@@ -75,6 +75,24 @@ int chosen_scale(int requested, const char* user_scaling, int desktop_width, int
     return automatic_scale(desktop_width, desktop_height);
 }
 
+bool describe_oversized_scale(int factor, int desktop_width, int desktop_height, char* out,
+                              std::size_t size) {
+    if (factor <= MIN_SCALE || desktop_width <= 0 || desktop_height <= 0 ||
+        fits(factor, desktop_width, desktop_height)) {
+        return false;
+    }
+    const int width = SCREEN_WIDTH * factor;
+    const int height = SCREEN_HEIGHT * factor;
+    const bool larger = width > desktop_width || height > desktop_height;
+    snprintf(out, size,
+             "snake: --scale %d: a %dx%d window %s the %dx%d desktop; the largest that fits is "
+             "--scale %d (what --scale max chooses); the window opens as asked",
+             factor, width, height, larger ? "is larger than" : "takes more than nine tenths of",
+             desktop_width, desktop_height,
+             largest_fitting_scale(desktop_width, desktop_height, MAX_SCALE));
+    return true;
+}
+
 bool sdl_can_scale() {
     const SDL_version* linked = SDL_Linked_Version();
     return linked->major > 1 || linked->minor > 2 || linked->patch >= FIRST_COMPAT_PATCH;
@@ -102,11 +120,17 @@ void prepare_window(int requested_scale, bool fullscreen) {
     const char* user_scaling = std::getenv(SCALING_VARIABLE);
     int width = 0;
     int height = 0;
-    if (requested_scale == LARGEST_FITTING_SCALE ||
+    if (requested_scale == LARGEST_FITTING_SCALE || requested_scale > MIN_SCALE ||
         (requested_scale == 0 && (user_scaling == nullptr || *user_scaling == '\0'))) {
         desktop_size(width, height);
     }
     const int factor = chosen_scale(requested_scale, user_scaling, width, height);
+    // A player may want a window larger than the desktop (to drag parts of it off the screen):
+    // it is said, not refused.
+    char warning[200];
+    if (describe_oversized_scale(requested_scale, width, height, warning, sizeof warning)) {
+        fprintf(stderr, "%s\n", warning);
+    }
     if (factor != 0) {
         char value[8];
         snprintf(value, sizeof value, "%d", factor);

@@ -325,7 +325,8 @@ bool read_line(std::string_view line, int number, bool (*program_key)(int),
     }
     const int key = key_for_name(value);
     if (key == KEY_UNKNOWN) {
-        reason = "unknown key name '" + shown(value) + "' (the README lists the names)";
+        reason = "unknown key name '" + shown(value) +
+                 "' (the manual page snake(6) lists the names under KEY FILES)";
         return false;
     }
     if (program_key(key)) {

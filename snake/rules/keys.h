@@ -34,7 +34,7 @@ inline constexpr int RUN_GOES_ON = -1;
 // key_down (also after a pause served within the call), and for the window close both
 // window_closed (observer first) before the program ends. Every key a source takes in goes
 // through take_key, which shows it to the observer's key_down before it is queued. A network
-// game makes no process_event calls: its calls are run by the session (netplay.h), and its
+// game makes no process_event calls: its calls are run by the session (flow/netplay.h), and its
 // source only hears of the window close.
 //
 // Installing: a source with `key_source = &its_ops;` (back to the keyboard with

@@ -85,7 +85,10 @@ constexpr const char* CLOSING_LINES[] = {
     "A STOPPED SNAKE LOSES ENERGY. WHEN ONE RUNS OUT, THE",
     "ROUND ENDS, AND IN A TWO-PLAYER GAME THE OTHER WINS IT.",
 };
-constexpr const char* LAST_LINE = "ANY OTHER KEY CLOSES THE HELP.";
+// The help's one rule: the program's keys act under it and leave it open; every other key
+// closes it and does nothing else.
+constexpr const char* LAST_LINE =
+    "P, PAUSE, M, F11, CTRL Q ACT HERE; ANY OTHER KEY CLOSES THE HELP.";
 
 // The next line of text, empty; the last line is reused when the text is full.
 char* next_line(HelpText& text) {

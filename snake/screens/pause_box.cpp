@@ -8,12 +8,14 @@
 #include "rules/rules.h"
 #include "rules/tally.h"
 #include "rules/tiles.h"
+#include "screens/caption.h"
 #include "screens/overlays.h"
 
 void draw_pause_picture() {
     paint_map(screen);
-    draw_pause_box(screen);
     draw_overlays(screen);
+    // Over the help too: a pause that begins while the help is open shows at once.
+    draw_pause_box(screen);
     SDL_Flip(screen);
 }
 
@@ -23,6 +25,9 @@ void draw_pause_box(SDL_Surface* surface) {
     char line[MAP_WIDTH + 1];
     snprintf(line, sizeof line, "LEVEL %d", game_level);
     blit_centred_text(surface, line, PAUSE_BOX_LEFT + 1, PAUSE_BOX_RIGHT - 1, PAUSE_TEXT_Y + 2);
-    format_match_tally(match_tally, line, sizeof line);
-    blit_centred_text(surface, line, PAUSE_BOX_LEFT + 1, PAUSE_BOX_RIGHT - 1, PAUSE_TEXT_Y + 3);
+    // A one-player game has no tally: a lone snake wins against nobody.
+    if (caption_facts.players == 2) {
+        format_match_tally(match_tally, line, sizeof line);
+        blit_centred_text(surface, line, PAUSE_BOX_LEFT + 1, PAUSE_BOX_RIGHT - 1, PAUSE_TEXT_Y + 3);
+    }
 }

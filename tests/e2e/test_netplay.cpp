@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -180,13 +182,37 @@ class NetworkGame : public ::testing::Test {
     }
 
     // Starts the hosting game on any free port and takes the port it names.
-    void start_host() {
-        ASSERT_TRUE(host.start(SNAKE_PROGRAM,
-                               {.args = game_args({"--host", "0", "--record", host_record()})}));
+    void start_host(const std::vector<std::string>& host_args = {}) {
+        std::vector<std::string> args = {"--host", "0", "--record", host_record()};
+        args.insert(args.end(), host_args.begin(), host_args.end());
+        ASSERT_TRUE(host.start(SNAKE_PROGRAM, {.args = game_args(args)}));
         port = reported_port(host);
         ASSERT_GT(port, 0) << child_stderr(host.game);
         ASSERT_TRUE(caption_shows(host, "Snake - waiting on port " + std::to_string(port)))
             << host.window_title();
+    }
+
+    // Waits at most timeout until the host's standard error holds at_least lines with text; the
+    // lines that do.
+    std::vector<std::string> host_err_lines(const std::string& text,
+                                            milliseconds timeout = STATE_TIMEOUT,
+                                            std::size_t at_least = 1) {
+        const auto deadline = Clock::now() + timeout;
+        std::vector<std::string> found;
+        do {
+            found.clear();
+            std::istringstream said(child_stderr(host.game));
+            for (std::string line; std::getline(said, line);) {
+                if (line.find(text) != std::string::npos) {
+                    found.push_back(line);
+                }
+            }
+            if (found.size() >= at_least) {
+                break;
+            }
+            pause_between_polls();
+        } while (Clock::now() < deadline);
+        return found;
     }
 
     // Starts the joining game on the host's port of host_name, or on join_port when not 0.
@@ -238,16 +264,15 @@ class NetworkGame : public ::testing::Test {
         return {host_record() + host_session, join_record() + join_session};
     }
 
-    // Lets both games play on until both records of the session reach COMPARED_CALLS.
-    void play_until_compared() {
+    // Lets both games play on until both records of the session reach call calls.
+    void play_until_compared(unsigned long calls = COMPARED_CALLS) {
         for (const std::string& record : records_in_play()) {
             EXPECT_TRUE(wait_until(STATE_TIMEOUT,
                                    [&] {
                                        const std::vector<std::string> lines = read_lines(record);
-                                       return !lines.empty() &&
-                                              line_call(lines.back()) >= COMPARED_CALLS;
+                                       return !lines.empty() && line_call(lines.back()) >= calls;
                                    }))
-                << record << " never reached call " << COMPARED_CALLS;
+                << record << " never reached call " << calls;
         }
     }
 
@@ -343,6 +368,49 @@ TEST_F(NetworkGame, WithoutInputDelayKeysAreCorrectedAndTheRecordsStillAgree) {
     end_by_closing(join, host);
 }
 
+// text without the spaces before and after it.
+std::string trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? ""
+                                      : text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string upper_case(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+// The number of the field called name ("calls a second while connected", "longest wait ms":
+// its words without the number) in the last "snake: network game:" line of lines; -1 when
+// there is none.
+double host_figure(const std::vector<std::string>& lines, const std::string& name) {
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        if (line->rfind("snake: network game:", 0) != 0) {
+            continue;
+        }
+        std::istringstream fields(line->substr(std::string("snake: network game:").size()));
+        for (std::string field; std::getline(fields, field, ',');) {
+            std::istringstream words(field);
+            std::string words_only;
+            double number = -1;
+            for (std::string word; words >> word;) {
+                if (std::isdigit(static_cast<unsigned char>(word[0])) != 0) {
+                    number = std::stod(word);
+                } else {
+                    words_only += (words_only.empty() ? "" : " ") + word;
+                }
+            }
+            if (words_only == name) {
+                return number;
+            }
+        }
+        return -1;
+    }
+    return -1;
+}
+
 // Where network play's lines stand on the screen: centred from this row down.
 constexpr int NET_LINES_ROW = 35;
 constexpr int MAP_COLUMNS = 80;
@@ -355,28 +423,111 @@ TEST_F(NetworkGame, TheScreensSayWhoWaitsOnWhichPortAndWhichPlayerEachSideIs) {
     const auto [shown, picture] = poll_screen(host, STATE_TIMEOUT, [&](const Picture& p) {
         return text_at(p, artwork, waiting_x, NET_LINES_ROW, waiting.size()) == waiting;
     });
-    EXPECT_TRUE(shown) << text_at(picture, artwork, 0, NET_LINES_ROW, MAP_COLUMNS);
+    EXPECT_TRUE(shown) << text_at(picture, artwork, 1, NET_LINES_ROW, MAP_COLUMNS - 2);
     EXPECT_EQ(text_at(picture, artwork, 27, 28, 5), "     ");
+    // Below it, what to type on another machine for each of this machine's addresses, as
+    // standard error lists them; the tiles have no brackets, so an IPv6 address on a port
+    // other than the default one sends the player to the terminal.
+    const std::vector<std::string> commands =
+        host_err_lines("snake: to join from another machine: ", milliseconds{0});
+    for (std::size_t k = 0; k < commands.size(); ++k) {
+        std::string command = commands[k].substr(commands[k].find("snake --join "));
+        const std::string row = trimmed(
+            text_at(picture, artwork, 1, NET_LINES_ROW + 1 + static_cast<int>(k), MAP_COLUMNS - 2));
+        if (command.find('[') == std::string::npos) {
+            EXPECT_EQ(row, upper_case(command));
+        } else {
+            EXPECT_EQ(row.rfind(": ITS JOIN COMMAND IS ON THE TERMINAL"),
+                      row.size() - std::string(": ITS JOIN COMMAND IS ON THE TERMINAL").size())
+                << row;
+        }
+    }
     // Connected: each side says which player it is, after three tiles of its snake.
     ASSERT_NO_FATAL_FAILURE(start_join());
     struct Side {
         GameSession* game;
         std::string who;
         int body_tile;
+        std::string keys;  // up, left, down and right: in the order they lie on the keyboard
     };
-    for (const Side& side : {Side{&host, "YOU ARE PLAYER 1, QUENDAR", 50},
-                             Side{&join, "YOU ARE PLAYER 2, BIXO", 49}}) {
+    for (const Side& side : {Side{&host, "YOU ARE PLAYER 1, QUENDAR", 50,
+                                  "KEYS: UP ARROW, LEFT ARROW, DOWN ARROW, RIGHT ARROW"},
+                             Side{&join, "YOU ARE PLAYER 2, BIXO", 49, "KEYS: W, A, S, D"}}) {
         const int left = (MAP_COLUMNS - static_cast<int>(side.who.size()) - 4) / 2;
         const auto [found, seen] = poll_screen(*side.game, STATE_TIMEOUT, [&](const Picture& p) {
             return text_at(p, artwork, left + 4, NET_LINES_ROW, side.who.size()) == side.who;
         });
-        EXPECT_TRUE(found) << text_at(seen, artwork, 0, NET_LINES_ROW, MAP_COLUMNS);
+        EXPECT_TRUE(found) << text_at(seen, artwork, 1, NET_LINES_ROW, MAP_COLUMNS - 2);
         for (int k = 0; k < 3; ++k) {
             EXPECT_TRUE(cell_shows(seen, artwork, left + k, NET_LINES_ROW, side.body_tile))
                 << side.who << " cell " << k;
         }
         EXPECT_EQ(text_at(seen, artwork, 27, 28, 5), "PRESS");
+        EXPECT_EQ(trimmed(text_at(seen, artwork, 1, NET_LINES_ROW + 1, MAP_COLUMNS - 2)),
+                  side.keys);
     }
+}
+
+// A pause of both games is counted as a pause, not as a wait of the game.
+TEST_F(NetworkGame, APauseIsCountedApartFromTheWaits) {
+    ASSERT_NO_FATAL_FAILURE(start_host());
+    ASSERT_NO_FATAL_FAILURE(start_join());
+    ASSERT_TRUE(caption_shows(host, "connected to 127.0.0.1")) << host.window_title();
+    press(host, {"F2"});
+    ASSERT_TRUE(host.press_keys({"p"}));
+    ASSERT_TRUE(caption_shows(host, ", paused - connected to")) << host.window_title();
+    std::this_thread::sleep_for(milliseconds{2000});  // the pause to be measured, not a wait
+    ASSERT_TRUE(host.press_keys({"p"}));
+    ASSERT_TRUE(caption_shows(host, "paused", STATE_TIMEOUT, false)) << host.window_title();
+    press(host, {"Up"});
+    ASSERT_TRUE(join.send_close_request());
+    const std::vector<std::string> figures = host_err_lines("snake: network game:");
+    ASSERT_FALSE(figures.empty());
+    EXPECT_EQ(host_figure(figures, "pauses"), 1) << figures.back();
+    EXPECT_GE(host_figure(figures, "ms paused"), 2000) << figures.back();
+    EXPECT_LT(host_figure(figures, "longest wait ms"), 1000) << figures.back();
+}
+
+// A session that ended leaves nothing over a local game of the joining side.
+TEST_F(NetworkGame, ALocalGameAfterASessionShowsNothingOfIt) {
+    Artwork artwork;
+    std::string error;
+    ASSERT_TRUE(load_artwork(ARTWORK_FILE, artwork, error)) << error;
+    ASSERT_NO_FATAL_FAILURE(start_both());
+    ASSERT_TRUE(host.send_close_request());
+    ASSERT_TRUE(caption_shows(join, "the other side left", SESSION_END_TIMEOUT))
+        << join.window_title();
+    const std::string ended = "THE GAME ENDED";
+    const auto [offered, title] = poll_screen(join, STATE_TIMEOUT, [&](const Picture& p) {
+        return trimmed(text_at(p, artwork, 1, NET_LINES_ROW, MAP_COLUMNS - 2)).rfind(ended, 0) == 0;
+    });
+    EXPECT_TRUE(offered) << text_at(title, artwork, 1, NET_LINES_ROW, MAP_COLUMNS - 2);
+    ASSERT_TRUE(join.press_keys({"F1"}));  // a local game: no record of a session to wait on
+    ASSERT_TRUE(caption_shows(join, "level 0, one player")) << join.window_title();
+    const std::optional<Picture> game = join.screenshot();
+    ASSERT_TRUE(game.has_value());
+    for (int row = NET_LINES_ROW; row < NET_LINES_ROW + 2; ++row) {
+        EXPECT_EQ(text_at(*game, artwork, 1, row, MAP_COLUMNS - 2).find("GAME ENDED"),
+                  std::string::npos)
+            << text_at(*game, artwork, 1, row, MAP_COLUMNS - 2);
+        EXPECT_EQ(text_at(*game, artwork, 1, row, MAP_COLUMNS - 2).find("PRESS F3"),
+                  std::string::npos)
+            << text_at(*game, artwork, 1, row, MAP_COLUMNS - 2);
+    }
+}
+
+// F3 after the host has gone: the caption says why this attempt failed, not why the session
+// before it ended.
+TEST_F(NetworkGame, AFailedRejoinSaysItsOwnReasonInTheCaption) {
+    ASSERT_NO_FATAL_FAILURE(start_both());
+    kill(host.game.pid, SIGKILL);
+    ASSERT_TRUE(
+        caption_shows(join, "the other side sent nothing for 5 seconds", SESSION_END_TIMEOUT))
+        << join.window_title();
+    ASSERT_TRUE(join.press_keys({"F3"}));
+    EXPECT_TRUE(caption_shows(join, "nothing listens on that port", SESSION_END_TIMEOUT))
+        << join.window_title();
+    EXPECT_EQ(join.window_title().find("sent nothing"), std::string::npos) << join.window_title();
 }
 
 TEST_F(NetworkGame, JoinsOverIpv6) {
@@ -465,6 +616,7 @@ struct EndCase {
     const char* name;
     int signal;  // sent to the joining program; 0: its window is closed
     const char* host_says;
+    const char* join_says;  // once it runs again after SIGSTOP; null: not asked
 };
 
 class SessionEnd : public NetworkGame, public ::testing::WithParamInterface<EndCase> {};
@@ -483,6 +635,10 @@ TEST_P(SessionEnd, TheHostSaysSoAndWaitsForAPlayerAgain) {
     if (c.signal == SIGSTOP) {
         kill(join.game.pid, SIGCONT);
     }
+    if (c.join_says != nullptr) {
+        // The side that was stopped blames its own standstill, not the other side.
+        EXPECT_TRUE(caption_shows(join, c.join_says, SESSION_END_TIMEOUT)) << join.window_title();
+    }
     EXPECT_TRUE(caption_shows(host, "waiting on port " + std::to_string(port)))
         << host.window_title();
     EXPECT_FALSE(host.wait_for_game_end(milliseconds{0}).ended);
@@ -493,9 +649,11 @@ TEST_P(SessionEnd, TheHostSaysSoAndWaitsForAPlayerAgain) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, SessionEnd,
-    ::testing::Values(EndCase{"WindowClosed", 0, "the other side left"},
-                      EndCase{"Killed", SIGKILL, "the other side sent nothing for 5 seconds"},
-                      EndCase{"Silent", SIGSTOP, "the other side sent nothing for 5 seconds"}),
+    ::testing::Values(EndCase{"WindowClosed", 0, "the other side left", nullptr},
+                      EndCase{"Killed", SIGKILL, "the other side sent nothing for 5 seconds",
+                              nullptr},
+                      EndCase{"Silent", SIGSTOP, "the other side sent nothing for 5 seconds",
+                              "this side stood still for"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NetworkGame, AfterASessionTheHostPlaysASecondOneRecordedBesideTheFirst) {
@@ -504,6 +662,16 @@ TEST_F(NetworkGame, AfterASessionTheHostPlaysASecondOneRecordedBesideTheFirst) {
     ASSERT_TRUE(join.send_close_request());
     ASSERT_TRUE(join.wait_for_game_end(CLOSE_TIMEOUT).ended);
     ASSERT_TRUE(caption_shows(host, "waiting on port", SESSION_END_TIMEOUT)) << host.window_title();
+    // The waiting host says why the last session ended above its port.
+    Artwork artwork;
+    std::string error;
+    ASSERT_TRUE(load_artwork(ARTWORK_FILE, artwork, error)) << error;
+    const std::string ended = "THE GAME ENDED: THE OTHER SIDE LEFT";
+    const int ended_x = (MAP_COLUMNS - static_cast<int>(ended.size())) / 2;
+    const auto [shown, picture] = poll_screen(host, STATE_TIMEOUT, [&](const Picture& p) {
+        return text_at(p, artwork, ended_x, NET_LINES_ROW, ended.size()) == ended;
+    });
+    EXPECT_TRUE(shown) << text_at(picture, artwork, 0, NET_LINES_ROW, MAP_COLUMNS);
     join.stop();
     std::filesystem::rename(join_record(), dir + "/first-join.record");
     ASSERT_NO_FATAL_FAILURE(start_join());
@@ -533,12 +701,12 @@ TEST_F(NetworkGame, AfterASessionTheHostPlaysASecondOneRecordedBesideTheFirst) {
 TEST_F(NetworkGame, AJoinerWhoseSessionEndedJoinsTheSameHostAgainWithF3) {
     ASSERT_NO_FATAL_FAILURE(start_both());
     ASSERT_NO_FATAL_FAILURE(begin_game(host, "F2"));
-    // The joining side's link goes quiet: the host gives up on it and waits again, and so, once
-    // it runs again, does the joining side, which then offers F3.
+    // The joining side stops: the host hears nothing, gives up on it and waits again; once it
+    // runs again, the joining side says it stood still, and offers F3.
     kill(join.game.pid, SIGSTOP);
     EXPECT_TRUE(caption_shows(host, "waiting on port", SESSION_END_TIMEOUT)) << host.window_title();
     kill(join.game.pid, SIGCONT);
-    ASSERT_TRUE(caption_shows(join, "sent nothing for 5 seconds", SESSION_END_TIMEOUT))
+    ASSERT_TRUE(caption_shows(join, "this side stood still for", SESSION_END_TIMEOUT))
         << join.window_title();
     ASSERT_TRUE(join.press_keys({"F3"}));
     ASSERT_TRUE(caption_shows(join, "Snake - connected to 127.0.0.1:" + std::to_string(port)))
@@ -702,6 +870,21 @@ TEST_F(NetworkGame, JoiningAPortThatNeverAnswersEndsWithStatus1) {
         << run.err;
 }
 
+TEST_F(NetworkGame, JoiningWhereNoHostIsEndsWithStatus1) {
+    // A port held by a socket connected elsewhere: the system takes the joiner's hello for no
+    // socket of its own and refuses it, as where nothing listens.
+    int closed_port = 0;
+    const int held = peer_open_refusing(closed_port);
+    ASSERT_GE(held, 0);
+    const ProgramRun run = run_join_alone(closed_port);
+    peer_close(held);
+    ASSERT_TRUE(run.end.ended && run.end.exited) << run.err;
+    EXPECT_EQ(run.end.status, 1);
+    // The system refuses the joiner's hello at once: no five seconds' wait for an answer.
+    EXPECT_NE(first_line(run.err).find("nothing listens on that port"), std::string::npos)
+        << run.err;
+}
+
 TEST_F(NetworkGame, AJoinerRefusedForAnotherVersionPrintsBothAndEndsWithStatus2) {
     int fake_port = 0;
     const int fake = peer_open(fake_port);
@@ -783,5 +966,167 @@ INSTANTIATE_TEST_SUITE_P(
                     "faulty datagram"},
         HostileCase{"Malformed", "snake-udp 1 TOKEN play x", "faulty datagram"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A stranger that sends empty datagrams to the host's port, about rate a second, until stopped.
+struct EmptyFlood {
+    int fd = -1;
+    std::atomic<bool> stopping{false};
+    std::atomic<unsigned long> sent{0};
+    std::thread worker;
+
+    bool start(int to_port, int rate) {
+        int own_port = 0;
+        fd = peer_open(own_port);
+        if (fd < 0) {
+            return false;
+        }
+        worker = std::thread([this, to_port, rate] {
+            while (!stopping) {
+                if (peer_send(fd, to_port, "")) {
+                    ++sent;
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds{1000000 / rate});
+            }
+        });
+        return true;
+    }
+
+    ~EmptyFlood() {
+        stopping = true;
+        if (worker.joinable()) {
+            worker.join();
+        }
+        peer_close(fd);
+    }
+};
+
+// Empty datagrams, 400 a second from a stranger, neither keep a player from joining nor slow
+// the game: each is a stranger's datagram, and reading goes on past it.
+TEST_F(NetworkGame, EmptyDatagramsNeitherKeepAPlayerOutNorSlowTheGame) {
+    ASSERT_NO_FATAL_FAILURE(start_host());
+    EmptyFlood flood;
+    ASSERT_TRUE(flood.start(port, 400));
+    ASSERT_NO_FATAL_FAILURE(start_join());
+    ASSERT_TRUE(caption_shows(join, "Snake - connected to 127.0.0.1:" + std::to_string(port)))
+        << join.window_title();
+    ASSERT_NO_FATAL_FAILURE(begin_game(host, "F2"));
+    play_until_compared(3 * NET_UDP_DIGEST_CALLS);  // three seconds of calls under the flood
+    ASSERT_TRUE(join.send_close_request());
+    const std::vector<std::string> figures = host_err_lines("snake: network game:");
+    ASSERT_FALSE(figures.empty());
+    EXPECT_GT(flood.sent, 1000U);
+    EXPECT_GE(host_figure(figures, "calls a second while connected"), 55.0) << figures.back();
+}
+
+// A joiner that sends hello and join and then nothing: the session its join began ends as any
+// other, saying why within six seconds, and the next real joiner begins a new session of its
+// own, recorded beside the first.
+TEST_F(NetworkGame, ASilentJoinersSessionEndsAndTheNextJoinerBeginsANewOne) {
+    ASSERT_NO_FATAL_FAILURE(start_host());
+    int ghost_port = 0;
+    const int ghost = peer_open(ghost_port);
+    ASSERT_GE(ghost, 0);
+    ASSERT_EQ(peer_join(ghost, port, SNAKE_VERSION).size(), 16u);
+    ASSERT_TRUE(caption_shows(host, "connected to 127.0.0.1 port " + std::to_string(ghost_port)))
+        << host.window_title();
+    const std::vector<std::string> ended =
+        host_err_lines("snake: the network game ended", SESSION_END_TIMEOUT);
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_NE(ended[0].find("the player sent nothing for 5 seconds after joining"),
+              std::string::npos)
+        << ended[0];
+    EXPECT_TRUE(caption_shows(host, "waiting on port", milliseconds{1000})) << host.window_title();
+    peer_close(ghost);
+    ASSERT_NO_FATAL_FAILURE(start_join());
+    ASSERT_TRUE(caption_shows(join, "Snake - connected to 127.0.0.1:" + std::to_string(port)))
+        << join.window_title();
+    host_session = ".2";
+    ASSERT_NO_FATAL_FAILURE(begin_game(join, "F2"));
+    press(join, {"Up"});
+    play_until_compared();
+    ASSERT_TRUE(join.send_close_request());
+    ASSERT_TRUE(caption_shows(host, "waiting on port", SESSION_END_TIMEOUT)) << host.window_title();
+    EXPECT_EQ(host_err_lines("snake: connected to").size(), 2u);
+    const std::vector<std::string> a = read_lines(host_record() + ".2");
+    const std::vector<std::string> b = read_lines(join_record());
+    ASSERT_GE(a.size(), 3u);
+    ASSERT_GE(b.size(), 3u);
+    const unsigned long end = std::min(line_call(a.back()), line_call(b.back()));
+    EXPECT_GT(end, 60u);
+    EXPECT_EQ(lines_before(a, end), lines_before(b, end));
+    EXPECT_EQ(replay_status(host_record() + ".2"), 1);
+}
+
+// A port that a host holds is refused to a second program at once, naming it, with status 1.
+TEST_F(NetworkGame, ASecondHostOnTheSamePortFailsAtOnceNamingIt) {
+    ASSERT_NO_FATAL_FAILURE(start_host());
+    const ProgramRun run = run_child({.argv = {SNAKE_PROGRAM, "--host", std::to_string(port)},
+                                      .env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}},
+                                     CLOSE_TIMEOUT);
+    ASSERT_TRUE(run.end.ended && run.end.exited) << run.err;
+    EXPECT_EQ(run.end.status, 1);
+    EXPECT_NE(first_line(run.err).find("UDP port " + std::to_string(port)), std::string::npos)
+        << run.err;
+    EXPECT_TRUE(caption_shows(host, "waiting on port")) << host.window_title();
+}
+
+// --host 0: the system picks the port, and the host names the one it got.
+TEST_F(NetworkGame, AHostOnPortZeroWaitsOnThePortTheSystemChose) {
+    port = 0;
+    ASSERT_NO_FATAL_FAILURE(start_host());
+    const std::vector<std::string> waiting = host_err_lines("snake: waiting on port ");
+    ASSERT_FALSE(waiting.empty());
+    port = std::stoi(waiting[0].substr(std::string("snake: waiting on port ").size()));
+    EXPECT_GT(port, 0);
+    EXPECT_TRUE(caption_shows(host, "waiting on port " + std::to_string(port)))
+        << host.window_title();
+    ASSERT_NO_FATAL_FAILURE(start_join());
+    EXPECT_TRUE(caption_shows(host, "connected to 127.0.0.1")) << host.window_title();
+}
+
+// A flood of hellos of another version from one player: one line on standard error for it.
+TEST_F(NetworkGame, AFloodOfRefusedHellosIsNamedOnceOnStandardError) {
+    ASSERT_NO_FATAL_FAILURE(start_host());
+    int peer_port = 0;
+    const int fd = peer_open(peer_port);
+    ASSERT_GE(fd, 0);
+    const std::string hello =
+        peer_padded("snake-udp 1 0000000000000000 hello 0.0.1 2", NET_HELLO_BYTES);
+    for (int k = 0; k < 200; ++k) {
+        peer_send(fd, port, hello);
+        EXPECT_NE(peer_receive(fd).find(" refuse "), std::string::npos);  // one answer each
+    }
+    peer_close(fd);
+    // A real player after them: once it is connected, every hello before it has been read.
+    ASSERT_NO_FATAL_FAILURE(start_join());
+    ASSERT_TRUE(caption_shows(host, "connected to 127.0.0.1")) << host.window_title();
+    EXPECT_EQ(host_err_lines("refused a player of snake 0.0.1").size(), 1u);
+}
+
+// With FILE.2 to FILE.999 all taken, the second session plays unrecorded and says so.
+TEST_F(NetworkGame, ARematchBeyondTheLastRecordNumberSaysItIsNotRecorded) {
+    for (int n = 2; n < 1000; ++n) {
+        std::ofstream(host_record() + "." + std::to_string(n)) << "";
+    }
+    ASSERT_NO_FATAL_FAILURE(start_host());
+    for (int session = 0; session < 2; ++session) {
+        int peer_port = 0;
+        const int fd = peer_open(peer_port);
+        ASSERT_GE(fd, 0);
+        const std::string token = peer_join(fd, port, SNAKE_VERSION);
+        ASSERT_EQ(token.size(), 16u);
+        peer_send(fd, port, "snake-udp 1 " + token + " bye");
+        peer_close(fd);
+        const std::size_t ends = static_cast<std::size_t>(session) + 1;
+        ASSERT_EQ(host_err_lines("snake: the network game ended", SESSION_END_TIMEOUT, ends).size(),
+                  ends);
+    }
+    const std::vector<std::string> not_recorded = host_err_lines("no record");
+    ASSERT_EQ(not_recorded.size(), 2u);  // when the session begins, and in its end line
+    EXPECT_NE(not_recorded[0].find(host_record() + ".2 to " + host_record() + ".999"),
+              std::string::npos)
+        << not_recorded[0];
+    EXPECT_EQ(not_recorded[1].rfind("snake: the network game ended", 0), 0u) << not_recorded[1];
+}
 
 }  // namespace

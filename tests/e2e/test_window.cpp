@@ -2,8 +2,11 @@
 // screenshots of its window.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -108,8 +111,10 @@ class GameWindow : public ::testing::Test {
     }
 
     // Starts the game; by default unscaled, so that its pictures are those of the tile maps.
-    void start_game(const SessionSetup& setup = {.args = {"--scale", "1"}}) {
-        ASSERT_TRUE(session.start(SNAKE_PROGRAM, setup));
+    // The program started is the game unless another is named (a shell that runs it).
+    void start_game(const SessionSetup& setup = {.args = {"--scale", "1"}},
+                    const std::string& program = SNAKE_PROGRAM) {
+        ASSERT_TRUE(session.start(program, setup));
     }
 
     // Waits until the window shows exactly the expected picture (the title screen unless said
@@ -199,6 +204,46 @@ INSTANTIATE_TEST_SUITE_P(
                        {.args = {"--scale", "1"}, .env = {"SDL12COMPAT_WINDOW_SCALING=2"}},
                        1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct OversizedCase {
+    const char* name;
+    int factor;
+    bool warned;
+};
+
+class OversizedWindow : public GameWindow, public ::testing::WithParamInterface<OversizedCase> {};
+
+// On a 1920x1080 desktop --scale 3 (1920x1440) is said to be too large, naming --scale 2, and
+// opens as asked; --scale 2 fits and says nothing. Standard error goes to a file through a shell
+// that then becomes the game.
+TEST_P(OversizedWindow, IsSaidOnStandardErrorAndOpensAsAsked) {
+    const int factor = GetParam().factor;
+    const std::string log = ::testing::TempDir() + "snake-oversized-" + std::to_string(getpid()) +
+                            "-" + std::to_string(factor) + ".log";
+    start_game({.args = {"-c", "exec \"$0\" --scale \"$1\" 2>\"$2\"", SNAKE_PROGRAM,
+                         std::to_string(factor), log},
+                .desktop = "1920x1080"},
+               "/bin/sh");
+    // A window beyond the screen's edge gives no screenshot: its size shows what was opened.
+    EXPECT_EQ(session.window_size(), std::make_pair(640 * factor, 480 * factor));
+    std::ifstream in(log);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(log.c_str());
+    if (GetParam().warned) {
+        EXPECT_NE(said.find("snake: --scale 3: a 1920x1440 window is larger than the 1920x1080 "
+                            "desktop; the largest that fits is --scale 2 (what --scale max "
+                            "chooses); the window opens as asked\n"),
+                  std::string::npos)
+            << "standard error: " << said;
+    } else {
+        EXPECT_EQ(said.find("--scale"), std::string::npos) << "standard error: " << said;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OnFullHd, OversizedWindow,
+                         ::testing::Values(OversizedCase{"ScaleThree", 3, true},
+                                           OversizedCase{"ScaleTwo", 2, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Fullscreen needs a window manager that honours the fullscreen state; on a 1280x960 desktop the
 // frame fills it exactly twice enlarged.
@@ -302,6 +347,39 @@ TEST_F(GameWindow, PKeyPausesTheGameWithASignAndACaptionAndGoesOn) {
     });
     EXPECT_TRUE(resumed) << "the sign stays after the pause: '"
                          << text_at(shown, artwork, PAUSE_TEXT_X, PAUSE_TEXT_Y, 6) << "'";
+}
+
+// The help's one rule, with real keys: under the help P pauses and the PAUSED box shows over it
+// at once, M acts, P goes on, the help stays open throughout; then another key closes it.
+TEST_F(GameWindow, ProgramKeysActUnderTheHelpAndAnotherKeyClosesIt) {
+    start_game();
+    ASSERT_TRUE(wait_for_caption(session, "Snake - H for help"));
+    begin_game("F1");
+    ASSERT_FALSE(HasFatalFailure());
+    const auto help_shown = [&](const Picture& p) {
+        return text_at(p, artwork, HELP_TEXT_X, HELP_FIRST_ROW + 1, 10) == "UP        ";
+    };
+    const auto pause_shown = [&](const Picture& p) {
+        return text_at(p, artwork, PAUSE_TEXT_X, PAUSE_TEXT_Y, 6) == "PAUSED";
+    };
+    ASSERT_TRUE(session.press_keys({"h"}));
+    ASSERT_TRUE(poll_screen(session, STATE_TIMEOUT, help_shown).first) << "no help";
+    ASSERT_TRUE(session.press_keys({"p"}));
+    const auto [both, picture] = poll_screen(
+        session, STATE_TIMEOUT, [&](const Picture& p) { return help_shown(p) && pause_shown(p); });
+    EXPECT_TRUE(both) << "under the help P shows '"
+                      << text_at(picture, artwork, PAUSE_TEXT_X, PAUSE_TEXT_Y, 6) << "'";
+    EXPECT_TRUE(wait_for_caption(session, "Snake - level 0, one player, paused"));
+    ASSERT_TRUE(session.press_keys({"m", "p"}));
+    EXPECT_TRUE(wait_for_caption(session, "Snake - level 0, one player"));
+    const auto [resumed, open] = poll_screen(
+        session, STATE_TIMEOUT, [&](const Picture& p) { return help_shown(p) && !pause_shown(p); });
+    EXPECT_TRUE(resumed) << "after M and P the help is "
+                         << (help_shown(open) ? "open, still paused" : "closed");
+    ASSERT_TRUE(session.press_keys({"Up"}));
+    EXPECT_TRUE(
+        poll_screen(session, STATE_TIMEOUT, [&](const Picture& p) { return !help_shown(p); }).first)
+        << "another key leaves the help open";
 }
 
 struct StatusCase {

@@ -89,6 +89,11 @@ struct Side {
     std::vector<std::pair<unsigned long, int>> scheduled;
     unsigned long stop_at = 0;  // runs no call past this (0: no limit)
     int longest_datagram = 0;
+    std::uint64_t frame_us = 16000;  // its frames this far apart (a fast clock: fewer)
+    std::uint64_t next_frame_us = 0;
+    bool clock_waits = false;  // waits a frame when its clock runs ahead, as the game does
+    unsigned long waited = 0;  // frames it so waited
+    bool frozen = false;       // stopped: takes nothing in and sends nothing, its datagrams wait
 };
 
 // Changes datagrams in transit, from host to joiner; null: none.
@@ -145,10 +150,14 @@ struct Pair {
                 ++i;
                 continue;
             }
+            const bool towards_host = net_same_address(flights[i].datagram.to, host.address);
+            Side& to = towards_host ? host : join;
+            if (to.frozen) {
+                ++i;
+                continue;
+            }
             const Flight f = flights[i];
             flights.erase(flights.begin() + static_cast<long>(i));
-            const bool towards_host = net_same_address(f.datagram.to, host.address);
-            Side& to = towards_host ? host : join;
             if (towards_host && net_same_address(f.from, join.address) &&
                 host.link.state != NetLinkState::listening) {
                 peer_bytes_to_host += static_cast<std::uint64_t>(f.datagram.length);
@@ -162,7 +171,7 @@ struct Pair {
         }
         for (Side* side : {&host, &join}) {
             NetOutgoing out;
-            while (net_link_output(side->link, now, out)) {
+            while (!side->frozen && net_link_output(side->link, now, out)) {
                 send(*side, out);
             }
         }
@@ -170,7 +179,7 @@ struct Pair {
 
     // One frame of one side: its keys, the correction and at most one call.
     void frame(Side& s) {
-        if (s.link.state != NetLinkState::running) {
+        if (s.link.state != NetLinkState::running || s.frozen) {
             return;
         }
         if (s.key_chance > 0 && (s.stop_at == 0 || s.link.next_call + 20 < s.stop_at)) {
@@ -194,18 +203,30 @@ struct Pair {
         net_rollback_correct(s.driver, s.link);
         if ((s.stop_at == 0 || s.driver.next <= s.stop_at) &&
             net_rollback_can_advance(s.driver, s.link)) {
+            if (s.clock_waits && net_link_clock_wait_due(s.link)) {
+                ++s.waited;
+                return;
+            }
             net_rollback_advance(s.driver, s.link);
         }
     }
 
-    // Runs ms of virtual time in frames of 16 ms, delivering in steps of 1 ms.
+    // Runs ms of virtual time, delivering in steps of 1 ms, each side's frames frame_us apart
+    // (by default every 16 ms of the clock).
     void run(std::uint64_t ms) {
         const std::uint64_t end = now + ms;
+        for (Side* side : {&host, &join}) {
+            if (side->next_frame_us == 0) {
+                side->next_frame_us = (now + 15) / 16 * 16 * 1000;
+            }
+        }
         while (now < end) {
             exchange();
-            if (now % 16 == 0) {
-                frame(host);
-                frame(join);
+            for (Side* side : {&host, &join}) {
+                if (now * 1000 >= side->next_frame_us) {
+                    frame(*side);
+                    side->next_frame_us += side->frame_us;
+                }
             }
             ++now;
         }

@@ -2,12 +2,17 @@
 // handshake and its refusals, hostile datagrams, the rollback driver against lockstep, digests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include <sys/socket.h>
 #include "case_names.h"
+
+#include "net/net_pump.h"
 #include "net/net_socket.h"
 #include "net_pair.h"
 #include "version.h"
@@ -134,6 +139,34 @@ TEST_P(NetShared, ActAtTheSameCallOnBothSidesAndNoCorrectionReachesBackAcrossThe
 
 INSTANTIATE_TEST_SUITE_P(Table, NetShared, ::testing::ValuesIn(SHARED_CASES));
 
+struct KeyedHashCase {
+    const char* name;
+    std::size_t length;  // of the message 00 01 02 ...
+    std::uint64_t hash;  // SipHash-2-4's under the key 00 01 ... 0f, its eight bytes read low first
+};
+
+// SipHash-2-4's published test vectors: a host's tokens of one version stay the tokens of the
+// next, whatever computes them.
+const KeyedHashCase KEYED_HASH_CASES[] = {
+    {"empty", 0, 0x726fdb47dd0e0e31ULL},          {"one_byte", 1, 0x74f839c593dc67fdULL},
+    {"two_bytes", 2, 0x0d6c8009d9a94f5aULL},      {"three_bytes", 3, 0x85676696d7fb7e2dULL},
+    {"fifteen_bytes", 15, 0xa129ca6149be45e5ULL},
+};
+
+class NetKeyedHash : public ::testing::TestWithParam<KeyedHashCase> {};
+
+TEST_P(NetKeyedHash, IsSipHash24) {
+    std::uint8_t message[16];
+    for (std::size_t i = 0; i < sizeof message; ++i) {
+        message[i] = static_cast<std::uint8_t>(i);
+    }
+    EXPECT_EQ(
+        net_keyed_hash(0x0706050403020100ULL, 0x0f0e0d0c0b0a0908ULL, message, GetParam().length),
+        GetParam().hash);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NetKeyedHash, ::testing::ValuesIn(KEYED_HASH_CASES));
+
 TEST(NetUdp, TheHandshakeTellsEachSideTheOthersInputDelay) {
     Pair p(3, 7);
     p.run(100);
@@ -252,7 +285,7 @@ TEST(NetUdp, AJoinerWithoutAnAnswerGivesUpAfterFiveSeconds) {
     EXPECT_EQ(hellos, NET_HANDSHAKE_MS / NET_HANDSHAKE_RESEND_MS);
 }
 
-TEST(NetUdp, AHostWhosePlayerNeverStartsWaitsForAnotherAfterFiveSeconds) {
+TEST(NetUdp, AHostWhosePlayerNeverStartsEndsTheSessionAfterFiveSeconds) {
     Pair p;
     p.to_host.loss = 1;  // the joiner's hello reaches nobody: answer it by hand
     NetOutgoing hello;
@@ -267,10 +300,48 @@ TEST(NetUdp, AHostWhosePlayerNeverStartsWaitsForAnotherAfterFiveSeconds) {
     feed(p.host.link, std::string(join.bytes, static_cast<std::size_t>(join.length)),
          p.join.address, p.now);
     EXPECT_EQ(p.host.link.state, NetLinkState::starting);
-    p.run(NET_HANDSHAKE_MS + 100);
-    EXPECT_EQ(p.host.link.state, NetLinkState::listening);
-    EXPECT_TRUE(p.host.link.note_new);
-    EXPECT_EQ(p.join.link.state, NetLinkState::closed);  // its host went quiet
+    const std::uint64_t joined = p.now;
+    while (p.host.link.state != NetLinkState::closed && p.now < joined + NET_HANDSHAKE_MS + 1000) {
+        p.run(1);
+    }
+    // The session the join began ends as any other, within a second of its five.
+    EXPECT_EQ(p.host.link.end, NetLinkEnd::timeout);
+    EXPECT_STREQ(p.host.link.why, "the player sent nothing for 5 seconds after joining");
+    EXPECT_LE(p.now - joined, static_cast<std::uint64_t>(NET_HANDSHAKE_MS + 1));
+    EXPECT_FALSE(p.host.link.note_new);
+}
+
+// A waiting host names a player it turns away once per address and counts the rest, saying how
+// many at most every ten seconds.
+TEST(NetUdp, AFloodOfRefusedHellosIsNamedOncePerAddressAndCounted) {
+    NetLink host;
+    net_link_host(host, 2, 1, 2, 1);
+    const std::string hello = padded("snake-udp 1 0000000000000000 hello 0.0.1 2", NET_HELLO_BYTES);
+    std::vector<std::string> told;
+    std::uint64_t now = 1;
+    for (int frame = 0; frame < 600; ++frame, now += 16) {  // about ten seconds of frames
+        feed(host, hello, test_address(9, 9), now);
+        if (frame % 100 == 50) {
+            feed(host, hello, test_address(static_cast<std::uint8_t>(10 + frame / 100), 9), now);
+        }
+        net_link_tick(host, now);
+        if (host.note_new) {
+            host.note_new = false;
+            told.emplace_back(host.note);
+        }
+    }
+    ASSERT_EQ(told.size(), 7U);  // 9.9, and 10.9 .. 15.9 as each first comes
+    for (const std::string& line : told) {
+        EXPECT_EQ(line.rfind("refused a player of snake 0.0.1 (protocol 1)", 0), 0U) << line;
+    }
+    for (; now < 1 + NET_REPEATS_TOLD_MS + 16; now += 16) {
+        net_link_tick(host, now);
+    }
+    ASSERT_TRUE(host.note_new);
+    EXPECT_STREQ(host.note, "turned away 599 more datagrams of players already named");
+    host.note_new = false;
+    net_link_tick(host, now + NET_REPEATS_TOLD_MS);
+    EXPECT_FALSE(host.note_new);  // nothing more to tell
 }
 
 // Datagrams from an address that never echoed a token: none holds the host's slot, none is
@@ -392,6 +463,15 @@ const HostileCase HOSTILE_CASES[] = {
          d.digest[1] = 1;
      },
      false, NetLinkEnd::faulty, "faulty datagram: a digest of call 61"},
+    {"a_sequence_number_as_far_ahead_as_may_be",
+     [](NetDatagram& d, const NetLink& h) { d.seq = h.channel.seq_in + NET_SEQ_JUMP_LIMIT; }, false,
+     NetLinkEnd::none, ""},
+    {"a_sequence_number_billions_ahead_without_the_token",
+     [](NetDatagram& d, const NetLink&) {
+         d.seq += 3000000000UL;
+         d.token ^= 1;
+     },
+     false, NetLinkEnd::none, ""},
     {"a_faulty_datagram_from_a_third_address",
      [](NetDatagram& d, const NetLink&) { add_group(d, 20, {KEY_UP}); }, true, NetLinkEnd::none,
      ""},
@@ -556,6 +636,122 @@ TEST(NetUdp, TheSideAheadKnowsByHowManyCalls) {
     EXPECT_GE(net_link_calls_ahead(p.host.link), NET_PREDICTION_CALLS - 2);
     EXPECT_LE(net_link_calls_ahead(p.join.link), -(NET_PREDICTION_CALLS - 2));
 }
+
+// A sequence number far beyond anything a peer can send would make every real datagram after it
+// stale: with the session's token it is faulty and named.
+TEST(NetUdp, ASequenceNumberJumpingByBillionsIsFaultyAndNamed) {
+    Pair p;
+    play_to(p, 100, 20000);
+    ASSERT_TRUE(p.running());
+    NetDatagram d;
+    const std::string text = next_join_datagram(p);
+    ASSERT_EQ(net_datagram_parse(text.data(), text.size(), d, nullptr), NetParse::ok);
+    const unsigned long last = p.host.link.channel.seq_in;
+    d.seq = last + 3000000000UL;
+    char bytes[NET_DATAGRAM_LIMIT + 1];
+    const int n = net_datagram_format(d, bytes);
+    feed(p.host.link, std::string(bytes, static_cast<std::size_t>(n)), p.join.address, p.now);
+    EXPECT_EQ(p.host.link.end, NetLinkEnd::faulty);
+    char why[NET_LINK_WHY_LIMIT];
+    snprintf(why, sizeof why,
+             "faulty datagram: its sequence number %lu jumps 3000000000 past the last one taken "
+             "(%lu)",
+             d.seq, last);
+    EXPECT_STREQ(p.host.link.why, why);
+}
+
+// A peer whose datagrams name a rising call but complete no keys makes no progress: the session
+// ends as stalled, as when the call stands still.
+TEST(NetUdp, APeerWhoseCallRisesWithoutKeysStallsTheSession) {
+    Pair p;
+    play_to(p, 100, 20000);
+    ASSERT_TRUE(p.running());
+    p.join.frozen = true;  // the real joiner stops; the test speaks for it
+    NetDatagram d;
+    const std::string text = next_join_datagram(p);
+    ASSERT_EQ(net_datagram_parse(text.data(), text.size(), d, nullptr), NetParse::ok);
+    const std::uint64_t began = p.now;
+    while (p.host.link.state == NetLinkState::running && p.now < began + 2 * NET_STALL_MS) {
+        ++d.seq;
+        ++d.call;
+        d.seq_ack = p.host.link.channel.seq_out;
+        char bytes[NET_DATAGRAM_LIMIT + 1];
+        const int n = net_datagram_format(d, bytes);
+        feed(p.host.link, std::string(bytes, static_cast<std::size_t>(n)), p.join.address, p.now);
+        p.run(100);
+    }
+    EXPECT_EQ(p.host.link.end, NetLinkEnd::stalled) << p.host.link.why;
+    EXPECT_LE(p.now - began, static_cast<std::uint64_t>(NET_STALL_MS + 1000));
+}
+
+// A side that was stopped for longer than the silence says so itself, instead of blaming the
+// other side, which ends for the silence.
+TEST(NetUdp, ASideStoppedForEightSecondsSaysItStoodStill) {
+    Pair p;
+    play_to(p, 100, 20000);
+    ASSERT_TRUE(p.running());
+    p.host.stop_at = 0;
+    p.join.stop_at = 0;
+    p.join.frozen = true;
+    p.run(8000);
+    EXPECT_EQ(p.host.link.end, NetLinkEnd::silent);
+    p.join.frozen = false;
+    p.run(50);
+    EXPECT_EQ(p.join.link.end, NetLinkEnd::stood_still);
+    EXPECT_STREQ(p.join.link.why,
+                 "this side stood still for 8 seconds (stopped, or its clock jumped)");
+}
+
+// The clock waits: over a window of samples the jitter of the way evens out, so that a side
+// waits for the other's clock only when it really runs ahead.
+struct ClockCase {
+    const char* name;
+    std::uint64_t join_frame_us;  // the host's frames are 16667 us apart: 60 a second
+    unsigned long most_waits;     // by either side over the 30 s after the first 10
+};
+
+const ClockCase CLOCK_CASES[] = {
+    {"same_clocks", 16667, 2},
+    {"joiner_half_a_per_cent_fast", 16584, 16},  // 0.3 calls a second ahead
+};
+
+class NetClock : public ::testing::TestWithParam<ClockCase> {};
+
+TEST_P(NetClock, AtOneHundredAndFiftyMillisecondsEachWayBothSidesStayInStepWithFewWaits) {
+    const ClockCase& c = GetParam();
+    Pair p;
+    p.to_join = {0.05, 0, 130, 40};
+    p.to_host = {0.05, 0, 130, 40};
+    for (Side* side : {&p.host, &p.join}) {
+        side->clock_waits = true;
+        side->key_chance = 0.2;
+        side->frame_us = 16667;
+    }
+    p.join.frame_us = c.join_frame_us;
+    p.run(10000);
+    ASSERT_TRUE(p.running());
+    const unsigned long host_waits = p.host.waited;
+    const unsigned long join_waits = p.join.waited;
+    const unsigned long host_calls = p.host.driver.next;
+    long furthest = 0;
+    for (int second = 0; second < 30; ++second) {
+        p.run(1000);
+        ASSERT_TRUE(p.running()) << p.host.link.why << " / " << p.join.link.why;
+        const long apart =
+            static_cast<long>(p.join.driver.next) - static_cast<long>(p.host.driver.next);
+        furthest = std::max(furthest, std::abs(apart));
+    }
+    EXPECT_LE(p.host.waited - host_waits, c.most_waits);
+    EXPECT_LE(p.join.waited - join_waits, c.most_waits);
+    if (c.join_frame_us < 16667) {
+        EXPECT_GE(p.join.waited - join_waits, 4U);  // the fast side is the one that waits
+    }
+    EXPECT_LE(furthest, 4);  // in step within a few calls, at any second
+    // At least 59.8 calls a second on the side with the slower clock.
+    EXPECT_GE(p.host.driver.next - host_calls, 30U * 598 / 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NetClock, ::testing::ValuesIn(CLOCK_CASES));
 
 TEST(NetUdp, KeepAlivesWithoutProgressEndTheSessionAfterFiveSeconds) {
     Pair p;
@@ -724,5 +920,150 @@ TEST_P(NetUdpSockets, AHandshakeOverTheLoopbackInterface) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, NetUdpSockets, ::testing::Values("127.0.0.1", "::1"));
+
+}  // namespace
+
+namespace {
+
+// A port held by one host is refused to a second, which names it.
+TEST(NetUdpSocketLayer, ASecondHostOnTheSamePortFailsNamingIt) {
+    char why[NET_WHY_LIMIT] = {};
+    int first = net_udp_open(0, why);
+    ASSERT_GE(first, 0) << why;
+    const int port = net_bound_port(first);
+    int second = net_udp_open(port, why);
+    EXPECT_LT(second, 0);
+    char expected[64];
+    snprintf(expected, sizeof expected, "cannot open UDP port %d: ", port);
+    EXPECT_EQ(std::string(why).rfind(expected, 0), 0U) << why;
+    net_close(second);
+    net_close(first);
+}
+
+// A joiner towards a port where nothing listens learns it from the system at once, long before
+// the handshake's five seconds.
+TEST(NetUdpSocketLayer, AJoinerTowardsAClosedPortIsToldAtOnce) {
+    char why[NET_WHY_LIMIT] = {};
+    int probe = net_udp_open(0, why);
+    ASSERT_GE(probe, 0) << why;
+    const int port = net_bound_port(probe);
+    net_close(probe);  // nothing listens there now
+    NetAddress to;
+    int fd = net_udp_open_to("127.0.0.1", port, to, why);
+    ASSERT_GE(fd, 0) << why;
+    NetLink join;
+    const std::uint64_t began = net_now_ms();
+    net_link_join(join, to, 2, began);
+    for (int step = 0; step < 100 && join.state != NetLinkState::closed; ++step) {
+        net_pump_send(join, fd, net_now_ms());
+        net_wait_readable(fd, 10);
+        net_pump_receive(join, fd, 16, net_now_ms());
+    }
+    EXPECT_EQ(join.end, NetLinkEnd::port_closed) << join.why;
+    EXPECT_STREQ(join.why, "nothing listens on that port (the host's system refused the datagram)");
+    net_close(fd);
+}
+
+// Sends an empty datagram from fd to to.
+void send_empty(int fd, const NetAddress& to) {
+    sendto(fd, "", 0, 0, reinterpret_cast<const sockaddr*>(to.bytes), to.length);
+}
+
+// An empty datagram is a stranger's like any other: reading goes on past it, on both sides, so
+// that empty datagrams before every real one neither keep a joiner out nor slow a game down.
+TEST(NetUdpSocketLayer, EmptyDatagramsAreCountedAndReadingGoesOnOnBothSides) {
+    char why[NET_WHY_LIMIT] = {};
+    int host_fd = net_udp_open(0, why);
+    ASSERT_GE(host_fd, 0) << why;
+    NetAddress host_address;
+    int join_fd = net_udp_open_to("127.0.0.1", net_bound_port(host_fd), host_address, why);
+    ASSERT_GE(join_fd, 0) << why;
+    NetAddress stranger_to_host;
+    int stranger_fd = net_udp_open_to("127.0.0.1", net_bound_port(host_fd), stranger_to_host, why);
+    ASSERT_GE(stranger_fd, 0) << why;
+    std::uint64_t key[2];
+    net_random_key(key);
+    NetLink host;
+    NetLink join;
+    net_link_host(host, 2, key[0], key[1], 1);
+    net_link_join(join, host_address, 2, 1);
+    constexpr int EMPTIES = 20;
+    std::uint64_t now = 1;
+    unsigned long host_digests = 0;
+    unsigned long join_digests = 0;
+    for (int frame = 0; frame < 300; ++frame, now += 16) {
+        // Before each frame's datagrams, empty ones: from a stranger to the host, and from the
+        // host's own port to the joiner (whose socket takes no other address's).
+        for (int k = 0; k < EMPTIES; ++k) {
+            send_empty(stranger_fd, stranger_to_host);
+            if (host.state != NetLinkState::listening) {
+                send_empty(host_fd, host.channel.peer);
+            }
+        }
+        net_pump_send(join, join_fd, now);
+        net_wait_readable(host_fd, 100);
+        net_pump_receive(host, host_fd, 256, now);
+        net_pump_send(host, host_fd, now);
+        net_wait_readable(join_fd, 100);
+        net_pump_receive(join, join_fd, 256, now);
+        for (NetLink* side : {&host, &join}) {
+            if (net_link_can_begin(*side)) {
+                net_link_begin_call(*side);
+            }
+            // Both games alike: the same digest of every 60th call once it is confirmed.
+            const unsigned long due =
+                (net_link_confirmed(*side) + 1) / NET_UDP_DIGEST_CALLS * NET_UDP_DIGEST_CALLS;
+            unsigned long& given = side == &host ? host_digests : join_digests;
+            if (due > given && due < side->next_call) {
+                net_link_digest(*side, due, 42);
+                given = due;
+            }
+        }
+    }
+    EXPECT_EQ(host.state, NetLinkState::running) << host.why;
+    EXPECT_EQ(join.state, NetLinkState::running) << join.why;
+    EXPECT_GT(host.next_call, 250U);  // a call nearly every frame
+    EXPECT_GT(join.next_call, 250U);
+    EXPECT_GE(host.channel.counters.foreign, 250U * EMPTIES);
+    EXPECT_GE(join.channel.counters.foreign, 250U * EMPTIES);
+    net_close(stranger_fd);
+    net_close(join_fd);
+    net_close(host_fd);
+}
+
+}  // namespace
+
+namespace {
+
+// The join command a waiting host shows for each of its addresses reads back as the address.
+struct JoinCommandCase {
+    const char* name;
+    const char* address;
+    int port;
+    const char* command;
+};
+
+const JoinCommandCase JOIN_COMMAND_CASES[] = {
+    {"ipv4_on_the_default_port", "192.0.2.2", NET_DEFAULT_PORT, "snake --join 192.0.2.2"},
+    {"ipv4_on_another_port", "192.0.2.2", 27777, "snake --join 192.0.2.2:27777"},
+    {"ipv6_in_brackets", "2001:db8::2", NET_DEFAULT_PORT, "snake --join [2001:db8::2]"},
+    {"ipv6_on_another_port", "2001:db8::2", 27777, "snake --join [2001:db8::2]:27777"},
+};
+
+class NetJoinCommand : public ::testing::TestWithParam<JoinCommandCase> {};
+
+TEST_P(NetJoinCommand, NamesTheAddressAsTheJoinOptionReadsIt) {
+    const JoinCommandCase& c = GetParam();
+    char command[NET_WHY_LIMIT];
+    net_join_command(c.address, c.port, command);
+    EXPECT_STREQ(command, c.command);
+    char host[NET_WHY_LIMIT];
+    int port = 0;
+    ASSERT_TRUE(net_split_address(command + std::strlen("snake --join "), host, port));
+    EXPECT_STREQ(host, c.address);
+    EXPECT_EQ(port, c.port);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NetJoinCommand, ::testing::ValuesIn(JOIN_COMMAND_CASES));
 
 }  // namespace

@@ -1,19 +1,22 @@
 # Configures the game-only build that make play uses (SNAKE_BUILD_FONTCONV=OFF, no tests or
-# benchmarks) where pkg-config finds SDL but not SDL_image, and checks that it configures and
-# holds no converter target. The same build with the converter must fail there, which shows that
-# SDL_image is really out of reach. Run with cmake -P; SOURCE_DIR and WORK_DIR come from
-# tests/package/CMakeLists.txt.
+# benchmarks) where pkg-config finds SDL and libsodium but not SDL_image, and checks that it
+# configures and holds no converter target. The same build with the converter must fail there,
+# which shows that SDL_image is really out of reach. Run with cmake -P; SOURCE_DIR and WORK_DIR
+# come from tests/package/CMakeLists.txt.
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR}/pkgconfig)
 
-# The one pkg-config file the game needs, alone in a folder of its own.
+# The pkg-config files the game needs (SDL, and libsodium for network play), alone in a folder
+# of their own.
 find_program(PKG_CONFIG_PROGRAM pkg-config REQUIRED)
-execute_process(COMMAND ${PKG_CONFIG_PROGRAM} --variable=pcfiledir sdl
-    OUTPUT_VARIABLE pc_dir OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-file(REAL_PATH ${pc_dir}/sdl.pc sdl_pc)
-file(READ ${sdl_pc} sdl_pc_text)
-file(WRITE ${WORK_DIR}/pkgconfig/sdl.pc "${sdl_pc_text}")
+foreach(module sdl libsodium)
+    execute_process(COMMAND ${PKG_CONFIG_PROGRAM} --variable=pcfiledir ${module}
+        OUTPUT_VARIABLE pc_dir OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    file(REAL_PATH ${pc_dir}/${module}.pc module_pc)
+    file(READ ${module_pc} module_pc_text)
+    file(WRITE ${WORK_DIR}/pkgconfig/${module}.pc "${module_pc_text}")
+endforeach()
 set(ENV{PKG_CONFIG_LIBDIR} ${WORK_DIR}/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -25,6 +26,7 @@ using std::chrono::milliseconds;
 constexpr milliseconds TITLE_TIMEOUT{15000};
 constexpr int LOG_LINES_SHOWN = 60;
 const std::string APP_ID = SNAKE_APP_ID;
+const std::string PLAYER_DOCS = "usr/share/doc/snake/";
 
 // Every file each package holds, relative to the root it unpacks into.
 std::set<std::string> expected_files(const std::string& package) {
@@ -48,7 +50,23 @@ std::set<std::string> expected_files(const std::string& package) {
         files.insert("usr/share/icons/hicolor/" + std::string(size) + "x" + size + "/apps/" +
                      APP_ID + ".png");
     }
+    // The player's documentation, laid out as in the source: the README and all of docs/.
+    files.insert(PLAYER_DOCS + "README.md");
+    for (const fs::directory_entry& entry :
+         fs::recursive_directory_iterator(fs::path(SOURCE_DIR) / "docs")) {
+        if (!entry.is_directory()) {
+            files.insert(PLAYER_DOCS + fs::relative(entry.path(), SOURCE_DIR).string());
+        }
+    }
     return files;
+}
+
+// A file of the package under the name it has in the source: dh_compress gzips the documents it
+// finds large enough, which leaves them the same documents.
+std::string source_name(const std::string& file) {
+    const bool compressed_document = file.starts_with(PLAYER_DOCS) && file.ends_with(".gz") &&
+                                     file != PLAYER_DOCS + "changelog.gz";
+    return compressed_document ? file.substr(0, file.size() - 3) : file;
 }
 
 // Runs a shell command line with its output into log; true when it exits with status 0. A build
@@ -166,7 +184,10 @@ TEST_F(DebianPackages, EachPackageHoldsExactlyItsFiles) {
     for (const std::string package : {"snake", "fontconv"}) {
         const fs::path root = unpack(package);
         ASSERT_FALSE(root.empty()) << "cannot unpack the " << package << " package";
-        const std::set<std::string> found = files_under(root);
+        std::set<std::string> found;
+        for (const std::string& file : files_under(root)) {
+            found.insert(source_name(file));
+        }
         const std::set<std::string> wanted = expected_files(package);
         for (const std::string& file : wanted) {
             EXPECT_TRUE(found.contains(file)) << package << " lacks " << file;
@@ -175,6 +196,34 @@ TEST_F(DebianPackages, EachPackageHoldsExactlyItsFiles) {
             EXPECT_TRUE(wanted.contains(file)) << package << " holds the unexpected " << file;
         }
     }
+}
+
+// Every installed file or folder that the manual page names is in the package.
+TEST_F(DebianPackages, ManualPageNamesOnlyShippedFiles) {
+    const fs::path root = unpack("snake");
+    ASSERT_FALSE(root.empty()) << "cannot unpack the snake package";
+    const fs::path text = work / "snake.6";
+    ASSERT_TRUE(run("zcat '" + (root / "usr/share/man/man6/snake.6.gz").string() + "'", text));
+    std::ifstream in(text);
+    std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The page writes a path's hyphens as roff's "\-".
+    for (std::size_t at = page.find("\\-"); at != std::string::npos; at = page.find("\\-", at)) {
+        page.erase(at, 1);
+    }
+    int named = 0;
+    for (std::size_t at = page.find("/usr/share/"); at != std::string::npos;
+         at = page.find("/usr/share/", at + 1)) {
+        std::size_t end = page.find_first_of(" \n\"\\", at);
+        std::string path = page.substr(at + 1, end == std::string::npos ? end : end - at - 1);
+        while (path.ends_with(".") || path.ends_with(",") || path.ends_with(";") ||
+               path.ends_with(")")) {
+            path.pop_back();
+        }
+        ++named;
+        EXPECT_TRUE(fs::exists(root / path) || fs::exists(root / (path + ".gz")))
+            << "the manual page names /" << path << ", which the package lacks";
+    }
+    EXPECT_GT(named, 0) << "the manual page names no installed file";
 }
 
 TEST_F(DebianPackages, UnpackedGameShowsItsTitleScreen) {

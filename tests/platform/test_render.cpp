@@ -16,6 +16,7 @@
 #include "rules/rules.h"
 #include "rules/tally.h"
 #include "rules/tiles.h"
+#include "screens/caption.h"
 #include "screens/pause_box.h"
 #include "test_support.h"
 
@@ -308,10 +309,12 @@ TEST_F(Renderer, PauseSignCoversTheMiddleOfTheDisplayButNotTheMaps) {
     lay_all_tiles();
     game_level = 4;
     match_tally = {{2, 1}};
+    caption_facts.players = 2;  // a two-player game's box holds the tally
     const std::vector<int> map(std::begin(background_tile_map), std::end(background_tile_map));
     const std::vector<int> field(std::begin(arena), std::end(arena));
     draw_pause_picture();
     match_tally = {};
+    caption_facts = {};
     struct Line {
         int x, y;
         const char* text;

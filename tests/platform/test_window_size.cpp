@@ -83,4 +83,45 @@ INSTANTIATE_TEST_SUITE_P(
                       PrecedenceCase{"MaxBeatsTheUserSetting", LARGEST_FITTING_SCALE, "1", 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct OversizedCase {
+    const char* name;
+    int factor;
+    int width, height;
+    const char* warning;  // nullptr: none
+};
+
+class OversizedScale : public ::testing::TestWithParam<OversizedCase> {};
+
+// The warning names the window, the desktop and the factor --scale max would choose.
+TEST_P(OversizedScale, IsSaidWithTheFactorThatFits) {
+    const OversizedCase& c = GetParam();
+    char out[200] = "untouched";
+    const bool said = describe_oversized_scale(c.factor, c.width, c.height, out, sizeof out);
+    EXPECT_EQ(said, c.warning != nullptr);
+    EXPECT_STREQ(out, c.warning != nullptr ? c.warning : "untouched");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, OversizedScale,
+    ::testing::Values(
+        OversizedCase{"ThreeOnFullHd", 3, 1920, 1080,
+                      "snake: --scale 3: a 1920x1440 window is larger than the 1920x1080 desktop; "
+                      "the largest that fits is --scale 2 (what --scale max chooses); the window "
+                      "opens as asked"},
+        OversizedCase{"EightOnUhd", 8, 3840, 2160,
+                      "snake: --scale 8: a 5120x3840 window is larger than the 3840x2160 desktop; "
+                      "the largest that fits is --scale 4 (what --scale max chooses); the window "
+                      "opens as asked"},
+        // Smaller than the desktop, but not within nine tenths of it, as --scale max counts.
+        OversizedCase{"TwoOnSxgaIsBeyondNineTenths", 2, 1280, 1024,
+                      "snake: --scale 2: a 1280x960 window takes more than nine tenths of the "
+                      "1280x1024 desktop; the largest that fits is --scale 1 (what --scale max "
+                      "chooses); the window opens as asked"},
+        OversizedCase{"ThreeJustFits", 3, 2134, 1600, nullptr},
+        OversizedCase{"TwoOnFullHdFits", 2, 1920, 1080, nullptr},
+        OversizedCase{"OneNeverWarns", 1, 320, 200, nullptr},
+        OversizedCase{"UnknownDesktop", 5, 0, 0, nullptr},
+        OversizedCase{"MaxIsNoFactor", LARGEST_FITTING_SCALE, 1024, 768, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -24,21 +24,24 @@ struct HostileCase {
 
 constexpr HostileCase HOSTILE_FILES[] = {
     {"TerminalEscapeInAKeyName", "player1 up = \x1b[2J\x1b]0;owned\x07\n", 1,
-     "unknown key name '\\x1b[2j\\x1b]0;owned\\x07' (the README lists the names)"},
+     "unknown key name '\\x1b[2j\\x1b]0;owned\\x07' (the manual page snake(6) lists the names "
+     "under KEY FILES)"},
     {"TerminalEscapeInAnAction", "\x1b[31mplayer9 = a\n", 1, "unknown action '\\x1b[31mplayer9'"},
     {"EightBitControlInAKeyName",
      "player1 up = \xc2\x9b"
      "2J\n",
-     1, "unknown key name '\\xc2\\x9b2j' (the README lists the names)"},
+     1,
+     "unknown key name '\\xc2\\x9b2j' (the manual page snake(6) lists the names under KEY FILES)"},
     {"BrokenUtf8InAKeyName", "player1 up = \xff\xc3\n", 1,
-     "unknown key name '\\xff\\xc3' (the README lists the names)"},
+     "unknown key name '\\xff\\xc3' (the manual page snake(6) lists the names under KEY FILES)"},
     {"PrintableUtf8KeptInAKeyName", "player1 up = \xc3\xa9t\xc3\xa9\n", 1,
-     "unknown key name '\xc3\xa9t\xc3\xa9' (the README lists the names)"},
+     "unknown key name '\xc3\xa9t\xc3\xa9' (the manual page snake(6) lists the names under KEY "
+     "FILES)"},
     {"NulInAKeyName", std::string_view("player1 up = a\0b\n", 17), 1,
-     "unknown key name 'a\\x00b' (the README lists the names)"},
+     "unknown key name 'a\\x00b' (the manual page snake(6) lists the names under KEY FILES)"},
     {"LongKeyNameCut", "player1 up = abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz\n", 1,
-     "unknown key name 'abcdefghijklmnopqrstuvwxyzabcdefghijklmn...' (the README lists the "
-     "names)"},
+     "unknown key name 'abcdefghijklmnopqrstuvwxyzabcdefghijklmn...' (the manual page "
+     "snake(6) lists the names under KEY FILES)"},
     {"LongGamepadInputCut", "player1 up = button 123456789012345678901234567890123456789012345\n",
      1,
      "'button 123456789012345678901234567890123...': gamepad buttons are button 0 to button "

@@ -21,6 +21,7 @@
 #include "rules/tiles.h"
 #include "screens/caption.h"
 #include "screens/help_screen.h"
+#include "screens/pause_box.h"
 #include "screens/screen_key_names.h"
 #include "screens/signs.h"
 #include "test_support.h"
@@ -80,6 +81,7 @@ class Overlays : public ::testing::Test {
         clear_sign();
     }
     void TearDown() override {
+        sound_device_open = false;
         pause_offered = false;
         pause_link = nullptr;
         if ((screen_flags & SDL_FULLSCREEN) != 0) {
@@ -179,6 +181,27 @@ TEST_F(Overlays, HelpIsABoxOverTheMiddleOfThePictureAndTheMapsStay) {
     expect_map_outside(HELP_BOX_LEFT, top, HELP_BOX_RIGHT, bottom);
     drawScreen(screen);
     expect_map_outside(MAP_WIDTH, MAP_HEIGHT, -1, -1);
+}
+
+// A pause under the help (P while it is open) shows at once: the PAUSED box stands over the
+// middle of the help, whose other lines stay readable.
+TEST_F(Overlays, PausedBoxStandsOverTheHelp) {
+    lay_a_game();
+    show_game_caption(3, 2);
+    show_help();
+    draw_pause_picture();
+    const int width = PAUSE_BOX_RIGHT - PAUSE_BOX_LEFT + 1;
+    EXPECT_EQ(screen_text(PAUSE_BOX_LEFT, PAUSE_BOX_TOP, width), std::string(width, '#'));
+    EXPECT_EQ(screen_text(PAUSE_TEXT_X, PAUSE_TEXT_Y, 6), "PAUSED");
+    EXPECT_EQ(screen_text(PAUSE_BOX_LEFT, PAUSE_BOX_BOTTOM, width), std::string(width, '#'));
+    HelpText text;
+    compose_help(text);
+    for (const int k : {0, text.count - 1}) {
+        const std::string line = text.lines[k];
+        EXPECT_EQ(screen_text(HELP_TEXT_X, help_row(k, text.count), static_cast<int>(line.size())),
+                  line)
+            << "help line " << k;
+    }
 }
 
 // The line of the help that begins with start, or an empty string.
@@ -290,6 +313,7 @@ struct SignCase {
     const char* name;
     std::vector<int> keys;
     const char* sign;
+    bool sound_device = true;  // whether an audio device stands open
 };
 
 class Signs : public Overlays, public ::testing::WithParamInterface<SignCase> {};
@@ -299,6 +323,7 @@ class Signs : public Overlays, public ::testing::WithParamInterface<SignCase> {}
 TEST_P(Signs, StandInTheStatusRowsForASecond) {
     lay_a_game();
     pause_offered = true;
+    sound_device_open = GetParam().sound_device;
     const Maps before = maps_now();
     for (const int key : GetParam().keys) {
         push_key_down(key);
@@ -319,12 +344,46 @@ TEST_P(Signs, StandInTheStatusRowsForASecond) {
     EXPECT_EQ(take_all(QUEUE_OTHER), std::vector<int>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, Signs,
-                         ::testing::Values(SignCase{"M", {KEY_M}, "SOUND OFF"},
-                                           SignCase{"MTwice", {KEY_M, KEY_M}, "SOUND ON"},
-                                           SignCase{"F11", {KEY_F11}, "FULLSCREEN"},
-                                           SignCase{"F11Twice", {KEY_F11, KEY_F11}, "WINDOW"},
-                                           SignCase{"MThenF11", {KEY_M, KEY_F11}, "FULLSCREEN"}),
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Signs,
+    ::testing::Values(SignCase{"M", {KEY_M}, "SOUND OFF"},
+                      SignCase{"MTwice", {KEY_M, KEY_M}, "SOUND ON"},
+                      SignCase{"F11", {KEY_F11}, "FULLSCREEN"},
+                      SignCase{"F11Twice", {KEY_F11, KEY_F11}, "WINDOW"},
+                      SignCase{"MThenF11", {KEY_M, KEY_F11}, "FULLSCREEN"},
+                      SignCase{"MWithoutASoundDevice", {KEY_M}, "NO SOUND", false},
+                      SignCase{"MTwiceWithoutASoundDevice", {KEY_M, KEY_M}, "NO SOUND", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct PauseBoxCase {
+    const char* name;
+    int players;
+    const char* tally_row;  // the row under the level, between the frame's sides, trimmed
+};
+
+class PauseBox : public Overlays, public ::testing::WithParamInterface<PauseBoxCase> {};
+
+// The PAUSED box names the level, and the match tally only in a two-player game.
+TEST_P(PauseBox, ShowsTheLevelAndATallyOnlyWhereThereIsOne) {
+    lay_a_game();
+    game_level = 3;
+    match_tally = {{2, 1}};
+    caption_facts.players = GetParam().players;
+    draw_pause_box(screen);
+    const auto trimmed_row = [](int y) {
+        std::string row = screen_text(PAUSE_BOX_LEFT + 1, y, PAUSE_BOX_RIGHT - PAUSE_BOX_LEFT - 1);
+        row.erase(0, row.find_first_not_of(' '));
+        row.erase(row.find_last_not_of(' ') + 1);
+        return row;
+    };
+    EXPECT_EQ(trimmed_row(PAUSE_TEXT_Y), "PAUSED");
+    EXPECT_EQ(trimmed_row(PAUSE_TEXT_Y + 2), "LEVEL 3");
+    EXPECT_EQ(trimmed_row(PAUSE_TEXT_Y + 3), GetParam().tally_row);
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, PauseBox,
+                         ::testing::Values(PauseBoxCase{"OnePlayer", 1, ""},
+                                           PauseBoxCase{"TwoPlayers", 2, "QUENDAR 2 : 1 BIXO"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A newer sign replaces the older one at once and stands its own 60 frames from then.

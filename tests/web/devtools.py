@@ -20,10 +20,12 @@ START_TIMEOUT_S = 30
 
 
 class SiteServer:
-    """Serves folder on 127.0.0.1 at a free port, from a thread of this process."""
+    """Serves folder on 127.0.0.1 at a free port, from a thread of this process; requests holds
+    (path, status) of every request answered."""
 
     def __init__(self, folder):
-        handler = functools.partial(_QuietHandler, directory=folder)
+        self.requests = []
+        handler = functools.partial(_QuietHandler, directory=folder, requests=self.requests)
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.port = self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
@@ -39,7 +41,15 @@ class SiteServer:
 
 class _QuietHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".js": "text/javascript"}
+                      ".wasm": "application/wasm", ".js": "text/javascript",
+                      ".webmanifest": "application/manifest+json"}
+
+    def __init__(self, *args, requests, **kwargs):
+        self.requests = requests
+        super().__init__(*args, **kwargs)
+
+    def log_request(self, code="-", size="-"):
+        self.requests.append((self.path, int(code) if str(code).isdigit() else code))
 
     def log_message(self, *args):
         pass
@@ -125,6 +135,68 @@ class Browser:
         key_code, code, name = key
         self.call("Input.dispatchKeyEvent", type=kind, windowsVirtualKeyCode=key_code,
                   code=code, key=name, modifiers=modifiers)
+
+    def emulate_phone(self, width, height, pixel_ratio=3):
+        """Makes the page a phone's held upright: width x height CSS pixels at pixel_ratio
+        device pixels each, with a touch screen. Takes effect for pages opened after it."""
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                  deviceScaleFactor=pixel_ratio, mobile=True)
+        self.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+
+    def emulate_screen(self, width, height):
+        """Makes the page's window width x height CSS pixels, without touch."""
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                  deviceScaleFactor=1, mobile=False)
+
+    def touch(self, kind, points):
+        """One touch event: kind is touchStart, touchMove or touchEnd, points [(x, y), ...] in
+        CSS pixels of the page's window (none for touchEnd)."""
+        self.call("Input.dispatchTouchEvent", type=kind,
+                  touchPoints=[{"x": x, "y": y, "id": i} for i, (x, y) in enumerate(points)])
+
+    def tap(self, x, y):
+        self.touch("touchStart", [(x, y)])
+        self.touch("touchEnd", [])
+
+    def swipe(self, start, end, steps=8):
+        """A finger put down at start, moved to end in steps and lifted."""
+        (x0, y0), (x1, y1) = start, end
+        self.touch("touchStart", [start])
+        for step in range(1, steps + 1):
+            self.touch("touchMove", [(x0 + (x1 - x0) * step / steps,
+                                      y0 + (y1 - y0) * step / steps)])
+        self.touch("touchEnd", [])
+
+    def centre_of(self, selector):
+        """(x, y) of the middle of the element at selector, in CSS pixels of the window."""
+        return tuple(self.evaluate(f"""(() => {{
+            const box = document.querySelector({json.dumps(selector)}).getBoundingClientRect();
+            return [box.left + box.width / 2, box.top + box.height / 2];
+        }})()"""))
+
+    def collect_garbage(self):
+        self.call("HeapProfiler.collectGarbage")
+
+    def heap_used(self):
+        """Bytes of the page's JavaScript heap in use."""
+        return self.call("Runtime.getHeapUsage")["usedSize"]
+
+    def go_offline(self, offline=True):
+        """Cuts the page off the network (or lets it on again), as DevTools' offline switch."""
+        self.call("Network.enable")
+        self.call("Network.emulateNetworkConditions", offline=offline, latency=0,
+                  downloadThroughput=-1, uploadThroughput=-1)
+
+    def reload(self):
+        """Loads the page again, as the reload button does, and waits for the new one."""
+        self.evaluate("window.pageBeforeReload = true")
+        self.call("Page.reload", ignoreCache=False)
+        self.wait_for("window.pageBeforeReload === undefined && document.readyState === "
+                      "'complete' && typeof snakePage === 'object'")
+
+    def throttle_cpu(self, rate):
+        """Slows the page's processor down rate times (1: full speed)."""
+        self.call("Emulation.setCPUThrottlingRate", rate=rate)
 
     def pick_file(self, selector, path):
         """Picks path in the page's file input at selector, as a player would in its dialog."""

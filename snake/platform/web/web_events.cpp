@@ -1,6 +1,7 @@
 // Browser events in SDL 1.2's shape.
 #include "platform/web/web_events.h"
 
+#include "rules/key_bindings.h"
 #include "rules/keys.h"
 
 namespace {
@@ -81,6 +82,20 @@ constexpr int LAST_ASCII_KEY = 127;
 constexpr int CHARACTER_KEY = 1 << 15;
 constexpr int CHARACTER_LIMIT = 256;
 
+// The page hands a touch control as this bit and the game key of a binding's row; it enters as
+// the key that feeds that row under the bindings in force, so that the pump takes it as that key
+// and a record cannot tell the two apart. Another key number (a program key) enters as it is.
+constexpr int GAME_KEY = 1 << 14;
+constexpr int GAME_KEY_LIMIT = 1 << 10;
+
+int key_feeding_game_key(int k) {
+    const KeyBinding* row = binding_for_game_key(k);
+    if (row == nullptr) {
+        return k;
+    }
+    return row->physical_key != KEY_UNKNOWN ? row->physical_key : row->second_key;
+}
+
 }  // namespace
 
 int sdl12_key_for(int sym) {
@@ -89,6 +104,9 @@ int sdl12_key_for(int sym) {
     }
     if (sym >= CHARACTER_KEY && sym < CHARACTER_KEY + CHARACTER_LIMIT) {
         return sym - CHARACTER_KEY;
+    }
+    if (sym >= GAME_KEY && sym < GAME_KEY + GAME_KEY_LIMIT) {
+        return key_feeding_game_key(sym - GAME_KEY);
     }
     for (const KeyNumber& row : KEY_NUMBERS) {
         if (row.from == sym) {

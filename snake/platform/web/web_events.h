@@ -6,8 +6,9 @@
 
 // The SDL 1.2 key number of the emulation's key symbol sym: ASCII keys are the same, the keys
 // the emulation numbers from their scancode get SDL 1.2's number, a writing key the page hands
-// by its character (1 << 15 and the Latin-1 code) gets that code, as SDL 1.2 numbers it, and
-// keys SDL 1.2 has no number for get KEY_UNKNOWN.
+// by its character (1 << 15 and the Latin-1 code) gets that code, as SDL 1.2 numbers it, a touch
+// control the page hands as a game key (1 << 14 and the game key) gets the key that feeds that
+// game key's row under the bindings in force, and keys SDL 1.2 has no number for get KEY_UNKNOWN.
 int sdl12_key_for(int sym);
 
 // Rewrites event, as the emulation delivers it, into SDL 1.2's form: a key's symbol becomes its

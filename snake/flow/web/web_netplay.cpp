@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "netplay.h"
+#include "flow/netplay.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
-// Network play in the game: the UDP session with rollback, the steps of a network frame that the
-// frame loop calls, its part of the caption and its messages.
+// Network play in the game: the UDP session with rollback, started, ended and joined again,
+// and the steps of a network frame that the frame loop calls. The browser build has stand-ins
+// that play none (flow/web/web_netplay.cpp).
 #pragma once
 
 #include "flow/net_options.h"
