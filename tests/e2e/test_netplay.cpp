@@ -504,8 +504,13 @@ TEST_F(NetworkGame, ALocalGameAfterASessionShowsNothingOfIt) {
     EXPECT_TRUE(offered) << text_at(title, artwork, 1, NET_LINES_ROW, MAP_COLUMNS - 2);
     ASSERT_TRUE(join.press_keys({"F1"}));  // a local game: no record of a session to wait on
     ASSERT_TRUE(caption_shows(join, "level 0, one player")) << join.window_title();
-    const std::optional<Picture> game = join.screenshot();
-    ASSERT_TRUE(game.has_value());
+    // The first picture of the game: player 1's label in the status row, which the title
+    // screen never shows.
+    const auto [drawn, picture] = poll_screen(join, STATE_TIMEOUT, [&](const Picture& p) {
+        return text_at(p, artwork, 5, 0, 8) == "QUENDAR:";
+    });
+    ASSERT_TRUE(drawn) << text_at(picture, artwork, 0, 0, MAP_COLUMNS);
+    const Picture* game = &picture;
     for (int row = NET_LINES_ROW; row < NET_LINES_ROW + 2; ++row) {
         EXPECT_EQ(text_at(*game, artwork, 1, row, MAP_COLUMNS - 2).find("GAME ENDED"),
                   std::string::npos)
