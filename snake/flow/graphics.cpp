@@ -65,7 +65,7 @@ void end_without_display() {
     }
 }
 
-// Starts SDL (video, and audio when there is a sound device), registers SDL_Quit with atexit
+// Starts SDL's video (audio starts with the sound), registers SDL_Quit with atexit
 // and opens the window, scale times enlarged (0: the automatic choice) and fullscreen when asked.
 // Ends the program with status 1 when video cannot start, or when it starts only on a driver
 // that shows nothing and was not asked for.
@@ -75,8 +75,10 @@ void start_sdl(int scale, bool fullscreen) {
     setenv("SDL_VIDEO_X11_WMCLASS", SNAKE_APP_ID, 0);
     choose_presentation();
     prepare_window(scale, fullscreen);
-    // A machine without a sound device still plays: the game makes no sound.
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0 && SDL_Init(SDL_INIT_VIDEO) < 0) {
+    // Audio starts with the sound (start_sound), once it has found that a device may exist:
+    // the classic SDL 1.2 opens ALSA's default device when its audio starts, and on a machine
+    // without any sound ALSA prints its own errors there.
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
         printf("Unable to init SDL:\t%s\n", SDL_GetError());
         end_program(1);
     }

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int AUDIO_CHANNELS = 2;
-constexpr int AUDIO_BUFFER_FRAMES = 1024;  // 23 ms: short enough to sound with its frame
 
 // How loud each channel is on the left and on the right, in 1/256: the players a little apart.
 struct Pan {

@@ -6,6 +6,8 @@
 #include <span>
 
 inline constexpr int SOUND_RATE = 44100;
+// The frames of one audio buffer: 23 ms, short enough to sound with its frame.
+inline constexpr int AUDIO_BUFFER_FRAMES = 1024;
 
 // One effect for each thing the game sounds.
 enum class SoundEffect : std::uint8_t {

@@ -164,3 +164,20 @@ std::uint64_t saved_game_state_digest(int slot) {
     copy_state_from(digest_scratch);
     return digest;
 }
+
+int game_state_entry_count() {
+    int n = 0;
+    visit_game_state([&n](auto, const auto&) { ++n; });
+    return n;
+}
+
+GameStateEntry game_state_entry(int index) {
+    GameStateEntry found = {nullptr, 0};
+    int n = 0;
+    visit_game_state([&](auto, auto& item) {
+        if (n++ == index) {
+            found = {&item, sizeof item};
+        }
+    });
+    return found;
+}

@@ -2,6 +2,7 @@
 // restore that put the state back.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // A hash of the entries of the state list marked for it: both tile maps, both player records
@@ -28,3 +29,13 @@ void restore_game_state_from(int slot);
 // The digest of the state kept in slot, as game_state_digest would give it once restored; the
 // present state is left as it is.
 std::uint64_t saved_game_state_digest(int slot);
+
+// Where one entry of the state list lies, for a test that changes every entry.
+struct GameStateEntry {
+    void* address;
+    std::size_t bytes;
+};
+
+// The number of entries of the state list; each one, in the list's order (index below it).
+int game_state_entry_count();
+GameStateEntry game_state_entry(int index);

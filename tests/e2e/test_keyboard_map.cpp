@@ -20,7 +20,6 @@ using std::chrono::milliseconds;
 
 // How long a state may take to show: far more than it needs, so that a loaded machine passes.
 constexpr milliseconds STATE_TIMEOUT{15000};
-constexpr milliseconds POLL_INTERVAL{50};
 constexpr int KEY_F2 = 283;
 
 // What path holds, or "" when it cannot be read.
@@ -49,12 +48,9 @@ std::vector<int> record_keys(const std::string& path) {
 
 // Runs a tool on the session's display and waits for it; true when it exits with 0.
 bool run_on_display(const GameSession& session, const std::vector<std::string>& argv) {
-    const pid_t pid = spawn_program(argv, {"DISPLAY=" + session.server.display_name});
-    const ProcessEnd end = wait_for_end(pid, STATE_TIMEOUT);
-    if (!end.ended) {
-        stop_process(pid);
-    }
-    return end.ended && end.exited && end.status == 0;
+    return run_child({.argv = argv, .env = {"DISPLAY=" + session.server.display_name}},
+                     STATE_TIMEOUT)
+               .code() == 0;
 }
 
 template <typename Predicate>
@@ -64,7 +60,7 @@ bool wait_until(Predicate done) {
         if (Clock::now() >= deadline) {
             return false;
         }
-        std::this_thread::sleep_for(POLL_INTERVAL);
+        pause_between_polls();
     }
     return true;
 }

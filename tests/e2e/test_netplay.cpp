@@ -3,9 +3,7 @@
 // and replayed offline; the host's rematch; and the ways a session ends: the other program
 // killed, its window closed, silence, no host, another version, a hostile peer, games that go
 // out of step.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -22,6 +20,7 @@
 #include <vector>
 
 #include "case_names.h"
+#include "child_process.h"
 #include "net/net_link.h"
 #include "net_test_peer.h"
 #include "rules/keys.h"
@@ -35,47 +34,84 @@ using case_names::PrintTo;
 
 using std::chrono::milliseconds;
 
-// A session state shows in the caption this fast; far more than it needs under load.
-constexpr milliseconds CAPTION_TIMEOUT{15000};
-// The end of a session shows this fast: five seconds of silence at most, and one more.
-constexpr milliseconds SESSION_END_TIMEOUT{6000};
+// Bounds of the waits for what a test checks: far more than the game needs on a loaded machine,
+// so that only a game that would never get there meets them. The figures the game promises
+// (an end within 6 s of silence, a close at once) are bench/e2e's to measure.
+// A session state shows in the caption, a key in both records, a state on the screen.
+constexpr milliseconds STATE_TIMEOUT{30000};
+// The end of a session: five seconds of silence, and one more, three times over.
+constexpr milliseconds SESSION_END_TIMEOUT{18000};
+// A closed window or Ctrl+Q ends the program at once: three seconds is three times a second.
+constexpr milliseconds CLOSE_TIMEOUT{3000};
+// A joiner whom no host answers gives up after 5 s; three times that.
+constexpr milliseconds JOIN_GIVE_UP_TIMEOUT{15000};
+// Two rounds lost by energy take about 16 s of play.
+constexpr milliseconds ROUND_TIMEOUT{60000};
 constexpr milliseconds REPLAY_TIMEOUT{60000};
-constexpr milliseconds PLAY_TIME{1500};
-
-// A UDP port on 127.0.0.1 that nothing uses at the moment.
-int free_port() {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof a;
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
-    close(fd);
-    return ntohs(a.sin_port);
-}
+// Every comparison of the records covers their first digests: both have reached this call.
+constexpr unsigned long COMPARED_CALLS = 2 * NET_UDP_DIGEST_CALLS;
 
 // Waits at most timeout for the caption of game to hold text (or, with shown false, to be
 // without it).
-bool caption_shows(GameSession& game, const std::string& text,
-                   milliseconds timeout = CAPTION_TIMEOUT, bool shown = true) {
+bool caption_shows(GameSession& game, const std::string& text, milliseconds timeout = STATE_TIMEOUT,
+                   bool shown = true) {
     const auto deadline = Clock::now() + timeout;
-    while (Clock::now() < deadline) {
+    for (;;) {
         if ((game.window_title().find(text) != std::string::npos) == shown) {
             return true;
         }
-        std::this_thread::sleep_for(milliseconds{20});
+        if (Clock::now() >= deadline) {
+            return false;
+        }
+        pause_between_polls();
     }
-    return false;
 }
 
+// The whole lines of the file at path (a line still being written is left out).
 std::vector<std::string> read_lines(const std::string& path) {
-    std::ifstream in(path);
+    std::istringstream in(read_file(path));
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
+        if (!in.eof()) {
+            lines.push_back(line);
+        }
     }
     return lines;
+}
+
+// The key lines of a record.
+std::size_t key_lines(const std::string& path) {
+    std::size_t n = 0;
+    for (const std::string& line : read_lines(path)) {
+        n += line.starts_with("key ") ? 1 : 0;
+    }
+    return n;
+}
+
+// Waits at most timeout until done holds; the last answer of done.
+template <typename Predicate>
+bool wait_until(milliseconds timeout, Predicate done) {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        if (done()) {
+            return true;
+        }
+        if (Clock::now() >= deadline) {
+            return false;
+        }
+        pause_between_polls();
+    }
+}
+
+// The port a hosting game says it waits on ("snake: waiting on port N" on standard error), or 0
+// if it says none within the timeout.
+int reported_port(GameSession& game) {
+    const std::string said = "snake: waiting on port ";
+    if (!wait_for_stderr(game.game, said, STATE_TIMEOUT)) {
+        return 0;
+    }
+    const std::string err = child_stderr(game.game);
+    return std::atoi(err.c_str() + err.find(said) + said.size());
 }
 
 // The call number of an event line ("key 5 273", "call 60 ...", "close 99"), 0 for others.
@@ -100,14 +136,14 @@ std::vector<std::string> lines_before(const std::vector<std::string>& lines, uns
 
 // Plays record offline as fast as it goes; the exit status, or -1.
 int replay_status(const std::string& record) {
-    const pid_t pid = spawn_program({SNAKE_PROGRAM, "--replay", record, "--fast"},
-                                    {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
-    const ProcessEnd end = wait_for_end(pid, REPLAY_TIMEOUT);
-    if (!end.ended) {
-        stop_process(pid);
-    }
-    return end.ended && end.exited ? end.status : -1;
+    const ProgramRun run = run_child({.argv = {SNAKE_PROGRAM, "--replay", record, "--fast"},
+                                      .env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}},
+                                     REPLAY_TIMEOUT);
+    return run.end.ended && run.end.exited ? run.end.status : -1;
 }
+
+// Where the network screens' sign stands: centred in the status rows' row 1.
+constexpr int SIGN_ROW = 1;
 
 // A hosting game and a joining game, each recording, in a scratch folder of their own.
 class NetworkGame : public ::testing::Test {
@@ -116,10 +152,18 @@ class NetworkGame : public ::testing::Test {
         char folder[] = "/tmp/snake-netplay-XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);
         dir = folder;
-        port = free_port();
+        std::string error;
+        ASSERT_TRUE(load_artwork(ARTWORK_FILE, artwork, error)) << error;
     }
 
     void TearDown() override {
+        if (HasFailure()) {
+            for (GameSession* game : {&host, &join}) {
+                std::fprintf(stderr, "--- %s's standard error:\n%s\n",
+                             game == &host ? "the host" : "the joining side",
+                             child_stderr(game->game).c_str());
+            }
+        }
         join.stop();
         host.stop();
         relay_stop(relay);
@@ -137,43 +181,28 @@ class NetworkGame : public ::testing::Test {
         return args;
     }
 
-    void start_host() {
-        ASSERT_TRUE(host.start(SNAKE_PROGRAM, {.args = game_args({"--host", std::to_string(port),
-                                                                  "--record", host_record()})}));
+    // Starts the hosting game on any free port and takes the port it names.
+    void start_host(const std::vector<std::string>& host_args = {}) {
+        std::vector<std::string> args = {"--host", "0", "--record", host_record()};
+        args.insert(args.end(), host_args.begin(), host_args.end());
+        ASSERT_TRUE(host.start(SNAKE_PROGRAM, {.args = game_args(args)}));
+        port = reported_port(host);
+        ASSERT_GT(port, 0) << child_stderr(host.game);
         ASSERT_TRUE(caption_shows(host, "Snake - waiting on port " + std::to_string(port)))
             << host.window_title();
     }
 
-    // Starts the host as start_host does, with host_args after its own, its standard error into
-    // host_err().
-    void start_host_logged(const std::vector<std::string>& host_args = {}) {
-        std::string command = std::string("exec '") + SNAKE_PROGRAM + "'";
-        for (const std::string& arg :
-             game_args({"--host", std::to_string(port), "--record", host_record()})) {
-            command += " '" + arg + "'";
-        }
-        for (const std::string& arg : host_args) {
-            command += " '" + arg + "'";
-        }
-        command += " 2>'" + host_err() + "'";
-        ASSERT_TRUE(host.start("/bin/sh", {.args = {"-c", command}}));
-        ASSERT_TRUE(caption_shows(
-            host, "Snake - waiting on port " + (port != 0 ? std::to_string(port) : std::string())))
-            << host.window_title();
-    }
-
-    std::string host_err() const { return dir + "/host.err"; }
-
     // Waits at most timeout until the host's standard error holds at_least lines with text; the
     // lines that do.
     std::vector<std::string> host_err_lines(const std::string& text,
-                                            milliseconds timeout = CAPTION_TIMEOUT,
+                                            milliseconds timeout = STATE_TIMEOUT,
                                             std::size_t at_least = 1) {
         const auto deadline = Clock::now() + timeout;
         std::vector<std::string> found;
         do {
             found.clear();
-            for (const std::string& line : read_lines(host_err())) {
+            std::istringstream said(child_stderr(host.game));
+            for (std::string line; std::getline(said, line);) {
                 if (line.find(text) != std::string::npos) {
                     found.push_back(line);
                 }
@@ -181,7 +210,7 @@ class NetworkGame : public ::testing::Test {
             if (found.size() >= at_least) {
                 break;
             }
-            std::this_thread::sleep_for(milliseconds{20});
+            pause_between_polls();
         } while (Clock::now() < deadline);
         return found;
     }
@@ -210,7 +239,7 @@ class NetworkGame : public ::testing::Test {
     // to where the first ended, and that each replays offline to its own digests.
     void end_by_closing(GameSession& closing, GameSession& other) {
         ASSERT_TRUE(closing.send_close_request());
-        const ProcessEnd end = closing.wait_for_game_end(milliseconds{3000});
+        const ProcessEnd end = closing.wait_for_game_end(CLOSE_TIMEOUT);
         ASSERT_TRUE(end.ended && end.exited);
         EXPECT_EQ(end.status, 1);
         EXPECT_TRUE(caption_shows(other, "left", SESSION_END_TIMEOUT)) << other.window_title();
@@ -224,10 +253,27 @@ class NetworkGame : public ::testing::Test {
         ASSERT_GE(a.size(), 3u);
         ASSERT_GE(b.size(), 3u);
         const unsigned long end = std::min(line_call(a.back()), line_call(b.back()));
-        EXPECT_GT(end, 60u) << "the game was too short to carry a digest";
+        EXPECT_GE(end, COMPARED_CALLS) << "the game was too short to carry a digest";
         EXPECT_EQ(lines_before(a, end), lines_before(b, end));
         EXPECT_EQ(replay_status(host_record()), 1);
         EXPECT_EQ(replay_status(join_record()), 1);
+    }
+
+    // The records of the session in play: the host's and the joining side's.
+    std::vector<std::string> records_in_play() const {
+        return {host_record() + host_session, join_record() + join_session};
+    }
+
+    // Lets both games play on until both records of the session reach call calls.
+    void play_until_compared(unsigned long calls = COMPARED_CALLS) {
+        for (const std::string& record : records_in_play()) {
+            EXPECT_TRUE(wait_until(STATE_TIMEOUT,
+                                   [&] {
+                                       const std::vector<std::string> lines = read_lines(record);
+                                       return !lines.empty() && line_call(lines.back()) >= calls;
+                                   }))
+                << record << " never reached call " << calls;
+        }
     }
 
     // P on `pausing` pauses both games; P on `going_on` then lets both go on.
@@ -238,19 +284,55 @@ class NetworkGame : public ::testing::Test {
         }
         ASSERT_TRUE(going_on.press_keys({"p"}));
         for (GameSession* game : {&host, &join}) {
-            ASSERT_TRUE(caption_shows(*game, "paused", CAPTION_TIMEOUT, false))
+            ASSERT_TRUE(caption_shows(*game, "paused", STATE_TIMEOUT, false))
                 << game->window_title();
         }
     }
 
-    // Presses keys on game, then lets both play on for a moment.
+    // Presses keys on game, each of them one the records take (not P), and waits until both
+    // games have settled on them: both records of the session hold that many more key lines.
     void press(GameSession& game, const std::vector<std::string>& keys) {
+        const std::vector<std::string> records = records_in_play();
+        const std::size_t before[] = {key_lines(records[0]), key_lines(records[1])};
         ASSERT_TRUE(game.press_keys(keys));
-        std::this_thread::sleep_for(milliseconds{300});
+        for (int k = 0; k < 2; ++k) {
+            ASSERT_TRUE(wait_until(
+                STATE_TIMEOUT, [&] { return key_lines(records[k]) >= before[k] + keys.size(); }))
+                << records[k] << " holds " << key_lines(records[k]) - before[k] << " of the "
+                << keys.size() << " keys pressed";
+        }
+    }
+
+    // Presses F1 or F2 on game and waits until both games show the game begun in their
+    // captions: what follows (a key, a close, a process stopped or killed) happens in a game.
+    void begin_game(GameSession& game, const std::string& key) {
+        ASSERT_NO_FATAL_FAILURE(press(game, {key}));
+        for (GameSession* side : {&host, &join}) {
+            ASSERT_TRUE(caption_shows(*side, key == "F1" ? "one player" : "two players"))
+                << side->window_title();
+        }
+    }
+
+    // Waits until game shows the network sign text.
+    ::testing::AssertionResult sign_shows(GameSession& game, const std::string& text) {
+        const auto [shown, picture] = poll_screen(game, STATE_TIMEOUT, [&](const Picture& p) {
+            return text_at(p, artwork, 0, SIGN_ROW, MAP_COLUMNS).find(text) != std::string::npos;
+        });
+        if (shown) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure()
+               << "the sign row reads '" << text_at(picture, artwork, 0, SIGN_ROW, MAP_COLUMNS)
+               << "'";
     }
 
     std::string dir;
-    int port = 0;
+    Artwork artwork{};
+    int port = 0;  // the host's, as it names it
+    // Which session's records press and play_until_compared look at: "" for the first, ".2"
+    // for the second.
+    std::string host_session;
+    std::string join_session;
     std::vector<std::string> extra_args;  // given to both games
     GameSession host;
     GameSession join;
@@ -259,14 +341,14 @@ class NetworkGame : public ::testing::Test {
 
 TEST_F(NetworkGame, OnePlayerGameTheHostPlaysAndTheOtherWatches) {
     ASSERT_NO_FATAL_FAILURE(start_both());
-    press(host, {"F1"});
+    ASSERT_NO_FATAL_FAILURE(begin_game(host, "F1"));
     // The session's part follows the game's in the caption.
     EXPECT_TRUE(caption_shows(
         join, "Snake - level 0, one player - connected to 127.0.0.1:" + std::to_string(port)))
         << join.window_title();
     press(host, {"Up", "Left", "KP_Add"});
     press(join, {"Up", "w", "3"});  // player 2 is not in this game: the keys are only queued
-    std::this_thread::sleep_for(PLAY_TIME);
+    play_until_compared();
     end_by_closing(join, host);
 }
 
@@ -275,14 +357,14 @@ TEST_F(NetworkGame, WithoutInputDelayKeysAreCorrectedAndTheRecordsStillAgree) {
     // the other side runs those calls again. The corrected games stay alike call for call.
     extra_args = {"--input-delay", "0"};
     ASSERT_NO_FATAL_FAILURE(start_both());
-    press(host, {"F2"});
+    ASSERT_NO_FATAL_FAILURE(begin_game(host, "F2"));
     for (int round = 0; round < 3; ++round) {
         ASSERT_TRUE(host.press_keys({"Up"}));
         ASSERT_TRUE(join.press_keys({"Down"}));
         press(host, {"Left", "Down"});
         press(join, {"Right", "Up"});
     }
-    std::this_thread::sleep_for(PLAY_TIME);
+    play_until_compared();
     end_by_closing(join, host);
 }
 
@@ -334,14 +416,11 @@ constexpr int NET_LINES_ROW = 35;
 constexpr int MAP_COLUMNS = 80;
 
 TEST_F(NetworkGame, TheScreensSayWhoWaitsOnWhichPortAndWhichPlayerEachSideIs) {
-    Artwork artwork;
-    std::string error;
-    ASSERT_TRUE(load_artwork(ARTWORK_FILE, artwork, error)) << error;
-    ASSERT_NO_FATAL_FAILURE(start_host_logged());
+    ASSERT_NO_FATAL_FAILURE(start_host());
     // The waiting host: its port, and no title that invites F1.
     const std::string waiting = "WAITING FOR A PLAYER ON PORT " + std::to_string(port);
     const int waiting_x = (MAP_COLUMNS - static_cast<int>(waiting.size())) / 2;
-    const auto [shown, picture] = poll_screen(host, CAPTION_TIMEOUT, [&](const Picture& p) {
+    const auto [shown, picture] = poll_screen(host, STATE_TIMEOUT, [&](const Picture& p) {
         return text_at(p, artwork, waiting_x, NET_LINES_ROW, waiting.size()) == waiting;
     });
     EXPECT_TRUE(shown) << text_at(picture, artwork, 1, NET_LINES_ROW, MAP_COLUMNS - 2);
@@ -375,7 +454,7 @@ TEST_F(NetworkGame, TheScreensSayWhoWaitsOnWhichPortAndWhichPlayerEachSideIs) {
                                   "KEYS: UP ARROW, LEFT ARROW, DOWN ARROW, RIGHT ARROW"},
                              Side{&join, "YOU ARE PLAYER 2, BIXO", 49, "KEYS: W, A, S, D"}}) {
         const int left = (MAP_COLUMNS - static_cast<int>(side.who.size()) - 4) / 2;
-        const auto [found, seen] = poll_screen(*side.game, CAPTION_TIMEOUT, [&](const Picture& p) {
+        const auto [found, seen] = poll_screen(*side.game, STATE_TIMEOUT, [&](const Picture& p) {
             return text_at(p, artwork, left + 4, NET_LINES_ROW, side.who.size()) == side.who;
         });
         EXPECT_TRUE(found) << text_at(seen, artwork, 1, NET_LINES_ROW, MAP_COLUMNS - 2);
@@ -391,7 +470,7 @@ TEST_F(NetworkGame, TheScreensSayWhoWaitsOnWhichPortAndWhichPlayerEachSideIs) {
 
 // A pause of both games is counted as a pause, not as a wait of the game.
 TEST_F(NetworkGame, APauseIsCountedApartFromTheWaits) {
-    ASSERT_NO_FATAL_FAILURE(start_host_logged());
+    ASSERT_NO_FATAL_FAILURE(start_host());
     ASSERT_NO_FATAL_FAILURE(start_join());
     ASSERT_TRUE(caption_shows(host, "connected to 127.0.0.1")) << host.window_title();
     press(host, {"F2"});
@@ -399,7 +478,7 @@ TEST_F(NetworkGame, APauseIsCountedApartFromTheWaits) {
     ASSERT_TRUE(caption_shows(host, ", paused - connected to")) << host.window_title();
     std::this_thread::sleep_for(milliseconds{2000});  // the pause to be measured, not a wait
     ASSERT_TRUE(host.press_keys({"p"}));
-    ASSERT_TRUE(caption_shows(host, "paused", CAPTION_TIMEOUT, false)) << host.window_title();
+    ASSERT_TRUE(caption_shows(host, "paused", STATE_TIMEOUT, false)) << host.window_title();
     press(host, {"Up"});
     ASSERT_TRUE(join.send_close_request());
     const std::vector<std::string> figures = host_err_lines("snake: network game:");
@@ -419,14 +498,19 @@ TEST_F(NetworkGame, ALocalGameAfterASessionShowsNothingOfIt) {
     ASSERT_TRUE(caption_shows(join, "the other side left", SESSION_END_TIMEOUT))
         << join.window_title();
     const std::string ended = "THE GAME ENDED";
-    const auto [offered, title] = poll_screen(join, CAPTION_TIMEOUT, [&](const Picture& p) {
+    const auto [offered, title] = poll_screen(join, STATE_TIMEOUT, [&](const Picture& p) {
         return trimmed(text_at(p, artwork, 1, NET_LINES_ROW, MAP_COLUMNS - 2)).rfind(ended, 0) == 0;
     });
     EXPECT_TRUE(offered) << text_at(title, artwork, 1, NET_LINES_ROW, MAP_COLUMNS - 2);
-    press(join, {"F1"});
+    ASSERT_TRUE(join.press_keys({"F1"}));  // a local game: no record of a session to wait on
     ASSERT_TRUE(caption_shows(join, "level 0, one player")) << join.window_title();
-    const std::optional<Picture> game = join.screenshot();
-    ASSERT_TRUE(game.has_value());
+    // The first picture of the game: player 1's label in the status row, which the title
+    // screen never shows.
+    const auto [drawn, picture] = poll_screen(join, STATE_TIMEOUT, [&](const Picture& p) {
+        return text_at(p, artwork, 5, 0, 8) == "QUENDAR:";
+    });
+    ASSERT_TRUE(drawn) << text_at(picture, artwork, 0, 0, MAP_COLUMNS);
+    const Picture* game = &picture;
     for (int row = NET_LINES_ROW; row < NET_LINES_ROW + 2; ++row) {
         EXPECT_EQ(text_at(*game, artwork, 1, row, MAP_COLUMNS - 2).find("GAME ENDED"),
                   std::string::npos)
@@ -441,7 +525,7 @@ TEST_F(NetworkGame, ALocalGameAfterASessionShowsNothingOfIt) {
 // before it ended.
 TEST_F(NetworkGame, AFailedRejoinSaysItsOwnReasonInTheCaption) {
     ASSERT_NO_FATAL_FAILURE(start_both());
-    kill(host.game_pid, SIGKILL);
+    kill(host.game.pid, SIGKILL);
     ASSERT_TRUE(
         caption_shows(join, "the other side sent nothing for 5 seconds", SESSION_END_TIMEOUT))
         << join.window_title();
@@ -457,15 +541,15 @@ TEST_F(NetworkGame, JoinsOverIpv6) {
     EXPECT_TRUE(caption_shows(join, "connected to [::1]:" + std::to_string(port)))
         << join.window_title();
     EXPECT_TRUE(caption_shows(host, "connected to ::1")) << host.window_title();
-    press(join, {"F2"});
+    ASSERT_NO_FATAL_FAILURE(begin_game(join, "F2"));
     press(join, {"Up"});
-    std::this_thread::sleep_for(PLAY_TIME);
+    play_until_compared();
     end_by_closing(join, host);
 }
 
 TEST_F(NetworkGame, TwoPlayerGameWithFunctionKeysAndPausesFromBothSides) {
     ASSERT_NO_FATAL_FAILURE(start_both());
-    press(join, {"F2"});
+    ASSERT_NO_FATAL_FAILURE(begin_game(join, "F2"));
     press(host, {"Up", "Right"});
     press(join, {"Up", "Left", "KP_9"});
     press(host, {"F6"});
@@ -480,7 +564,7 @@ TEST_F(NetworkGame, TwoPlayerGameWithFunctionKeysAndPausesFromBothSides) {
     press(host, {"F10"});
     press(join, {"F2"});
     press(join, {"Down"});
-    std::this_thread::sleep_for(PLAY_TIME);
+    play_until_compared();
     end_by_closing(host, join);
     // Each side's keys act for its own player: the joining side's arrows and keypad keys as
     // player 2's W A S D, 1 and 2, the host's s as player 1's down arrow.
@@ -498,7 +582,7 @@ TEST_F(NetworkGame, TwoPlayerGameWithFunctionKeysAndPausesFromBothSides) {
 
 TEST_F(NetworkGame, APauseEndsWhenTheOtherPlayerLeaves) {
     ASSERT_NO_FATAL_FAILURE(start_both());
-    press(host, {"F2"});
+    ASSERT_NO_FATAL_FAILURE(begin_game(host, "F2"));
     ASSERT_TRUE(host.press_keys({"Pause"}));
     ASSERT_TRUE(caption_shows(join, ", paused - connected to")) << join.window_title();
     ASSERT_TRUE(caption_shows(host, ", paused - connected to")) << host.window_title();
@@ -508,12 +592,27 @@ TEST_F(NetworkGame, APauseEndsWhenTheOtherPlayerLeaves) {
     EXPECT_FALSE(host.wait_for_game_end(milliseconds{0}).ended);
 }
 
-TEST_F(NetworkGame, GameLostByExhaustedEnergy) {
+TEST_F(NetworkGame, GameLostByExhaustedEnergyOnBothSides) {
     ASSERT_NO_FATAL_FAILURE(start_both());
-    // Both snakes run into the border and stop; 300 frames later the first energy runs out and
-    // the same level begins again.
-    press(host, {"F2"});
-    std::this_thread::sleep_for(milliseconds{12000});
+    // Both snakes run into the border and stop; 300 frames later the first energy runs out: that
+    // round has a winner, whom the tally counts, and the same level begins again. Both sides
+    // count it, and the records still agree.
+    ASSERT_NO_FATAL_FAILURE(begin_game(host, "F2"));
+    for (GameSession* game : {&host, &join}) {
+        ASSERT_TRUE(caption_shows(*game, "level 0, two players")) << game->window_title();
+    }
+    std::string tallies[2];
+    for (int side = 0; side < 2; ++side) {
+        GameSession& game = side == 0 ? host : join;
+        EXPECT_TRUE(caption_shows(game, "QUENDAR 0 : 0 BIXO", ROUND_TIMEOUT, false))
+            << game.window_title();
+        const std::string caption = game.window_title();
+        EXPECT_NE(caption.find("level 0, two players"), std::string::npos) << caption;
+        tallies[side] = caption.substr(caption.rfind(" - ") + 3);
+        EXPECT_TRUE(tallies[side] == "QUENDAR 1 : 0 BIXO" || tallies[side] == "QUENDAR 0 : 1 BIXO")
+            << caption;
+    }
+    EXPECT_EQ(tallies[0], tallies[1]);
     end_by_closing(host, join);
 }
 
@@ -527,19 +626,19 @@ struct EndCase {
 
 class SessionEnd : public NetworkGame, public ::testing::WithParamInterface<EndCase> {};
 
-TEST_P(SessionEnd, TheHostSaysSoWithinSixSecondsAndWaitsForAPlayerAgain) {
+TEST_P(SessionEnd, TheHostSaysSoAndWaitsForAPlayerAgain) {
     const EndCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(start_both());
-    press(host, {"F2"});
+    ASSERT_NO_FATAL_FAILURE(begin_game(host, "F2"));
     press(join, {"Up"});
     if (c.signal == 0) {
         ASSERT_TRUE(join.send_close_request());
     } else {
-        kill(join.game_pid, c.signal);
+        kill(join.game.pid, c.signal);
     }
     EXPECT_TRUE(caption_shows(host, c.host_says, SESSION_END_TIMEOUT)) << host.window_title();
     if (c.signal == SIGSTOP) {
-        kill(join.game_pid, SIGCONT);
+        kill(join.game.pid, SIGCONT);
     }
     if (c.join_says != nullptr) {
         // The side that was stopped blames its own standstill, not the other side.
@@ -564,9 +663,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(NetworkGame, AfterASessionTheHostPlaysASecondOneRecordedBesideTheFirst) {
     ASSERT_NO_FATAL_FAILURE(start_both());
-    press(join, {"F2"});
+    ASSERT_NO_FATAL_FAILURE(begin_game(join, "F2"));
     ASSERT_TRUE(join.send_close_request());
-    ASSERT_TRUE(join.wait_for_game_end(milliseconds{3000}).ended);
+    ASSERT_TRUE(join.wait_for_game_end(CLOSE_TIMEOUT).ended);
     ASSERT_TRUE(caption_shows(host, "waiting on port", SESSION_END_TIMEOUT)) << host.window_title();
     // The waiting host says why the last session ended above its port.
     Artwork artwork;
@@ -574,7 +673,7 @@ TEST_F(NetworkGame, AfterASessionTheHostPlaysASecondOneRecordedBesideTheFirst) {
     ASSERT_TRUE(load_artwork(ARTWORK_FILE, artwork, error)) << error;
     const std::string ended = "THE GAME ENDED: THE OTHER SIDE LEFT";
     const int ended_x = (MAP_COLUMNS - static_cast<int>(ended.size())) / 2;
-    const auto [shown, picture] = poll_screen(host, CAPTION_TIMEOUT, [&](const Picture& p) {
+    const auto [shown, picture] = poll_screen(host, STATE_TIMEOUT, [&](const Picture& p) {
         return text_at(p, artwork, ended_x, NET_LINES_ROW, ended.size()) == ended;
     });
     EXPECT_TRUE(shown) << text_at(picture, artwork, 0, NET_LINES_ROW, MAP_COLUMNS);
@@ -584,10 +683,11 @@ TEST_F(NetworkGame, AfterASessionTheHostPlaysASecondOneRecordedBesideTheFirst) {
     ASSERT_TRUE(caption_shows(join, "Snake - connected to 127.0.0.1:" + std::to_string(port)))
         << join.window_title();
     ASSERT_TRUE(caption_shows(host, "Snake - connected to 127.0.0.1")) << host.window_title();
-    press(host, {"F2"});
+    host_session = ".2";
+    ASSERT_NO_FATAL_FAILURE(begin_game(host, "F2"));
     press(host, {"Up"});
     press(join, {"Down"});
-    std::this_thread::sleep_for(PLAY_TIME);
+    play_until_compared();
     ASSERT_TRUE(join.send_close_request());
     ASSERT_TRUE(caption_shows(host, "waiting on port", SESSION_END_TIMEOUT)) << host.window_title();
     // The second session began from the program's start state: its record beside the first
@@ -605,22 +705,23 @@ TEST_F(NetworkGame, AfterASessionTheHostPlaysASecondOneRecordedBesideTheFirst) {
 
 TEST_F(NetworkGame, AJoinerWhoseSessionEndedJoinsTheSameHostAgainWithF3) {
     ASSERT_NO_FATAL_FAILURE(start_both());
-    press(host, {"F2"});
+    ASSERT_NO_FATAL_FAILURE(begin_game(host, "F2"));
     // The joining side stops: the host hears nothing, gives up on it and waits again; once it
     // runs again, the joining side says it stood still, and offers F3.
-    kill(join.game_pid, SIGSTOP);
+    kill(join.game.pid, SIGSTOP);
     EXPECT_TRUE(caption_shows(host, "waiting on port", SESSION_END_TIMEOUT)) << host.window_title();
-    kill(join.game_pid, SIGCONT);
+    kill(join.game.pid, SIGCONT);
     ASSERT_TRUE(caption_shows(join, "this side stood still for", SESSION_END_TIMEOUT))
         << join.window_title();
     ASSERT_TRUE(join.press_keys({"F3"}));
     ASSERT_TRUE(caption_shows(join, "Snake - connected to 127.0.0.1:" + std::to_string(port)))
         << join.window_title();
     ASSERT_TRUE(caption_shows(host, "Snake - connected to 127.0.0.1")) << host.window_title();
-    press(join, {"F2"});
+    host_session = join_session = ".2";
+    ASSERT_NO_FATAL_FAILURE(begin_game(join, "F2"));
     press(join, {"Up"});
     press(host, {"Down"});
-    std::this_thread::sleep_for(PLAY_TIME);
+    play_until_compared();
     ASSERT_TRUE(join.send_close_request());
     ASSERT_TRUE(caption_shows(host, "waiting on port", SESSION_END_TIMEOUT)) << host.window_title();
     // Both second sessions began from the program's start state and are recorded beside the
@@ -639,7 +740,7 @@ TEST_F(NetworkGame, AJoinerWhoseSessionEndedJoinsTheSameHostAgainWithF3) {
 TEST_F(NetworkGame, ClosingTheWindowWhileWaitingForAPlayerEndsTheProgram) {
     ASSERT_NO_FATAL_FAILURE(start_host());
     ASSERT_TRUE(host.send_close_request());
-    const ProcessEnd end = host.wait_for_game_end(milliseconds{1000});
+    const ProcessEnd end = host.wait_for_game_end(CLOSE_TIMEOUT);
     ASSERT_TRUE(end.ended && end.exited);
     EXPECT_EQ(end.status, 1);
 }
@@ -655,16 +756,16 @@ class EndWhileWaiting : public NetworkGame, public ::testing::WithParamInterface
 
 TEST_P(EndWhileWaiting, EndsTheProgramAndItsRecordWithClose) {
     ASSERT_NO_FATAL_FAILURE(start_both());
-    press(host, {"F2"});
-    kill(join.game_pid, SIGSTOP);  // its keys stop coming: the host waits for them
-    std::this_thread::sleep_for(milliseconds{300});
+    ASSERT_NO_FATAL_FAILURE(begin_game(host, "F2"));
+    kill(join.game.pid, SIGSTOP);  // its keys stop coming: the host waits for them
+    ASSERT_TRUE(sign_shows(host, "WAITING FOR THE OTHER SIDE"));
     if (GetParam().ctrl_q) {
         ASSERT_TRUE(host.press_keys({"ctrl+q"}));
     } else {
         ASSERT_TRUE(host.send_close_request());
     }
-    const ProcessEnd end = host.wait_for_game_end(milliseconds{1000});
-    kill(join.game_pid, SIGCONT);
+    const ProcessEnd end = host.wait_for_game_end(CLOSE_TIMEOUT);
+    kill(join.game.pid, SIGCONT);
     ASSERT_TRUE(end.ended && end.exited);
     EXPECT_EQ(end.status, 1);
     const std::vector<std::string> record = read_lines(host_record());
@@ -679,8 +780,8 @@ INSTANTIATE_TEST_SUITE_P(Ends, EndWhileWaiting,
 
 TEST_F(NetworkGame, TheJoinerSaysSoWhenTheHostIsKilled) {
     ASSERT_NO_FATAL_FAILURE(start_both());
-    press(join, {"F1"});
-    kill(host.game_pid, SIGKILL);
+    ASSERT_NO_FATAL_FAILURE(begin_game(join, "F1"));
+    kill(host.game.pid, SIGKILL);
     EXPECT_TRUE(
         caption_shows(join, "the other side sent nothing for 5 seconds", SESSION_END_TIMEOUT))
         << join.window_title();
@@ -704,7 +805,7 @@ TEST_F(NetworkGame, GamesOutOfStepAreCaughtAtTheNextDigestOnBothSides) {
     ASSERT_TRUE(caption_shows(join, "Snake - connected to 127.0.0.1:" + std::to_string(relay.port)))
         << join.window_title();
     ASSERT_TRUE(caption_shows(host, "Snake - connected to 127.0.0.1")) << host.window_title();
-    press(host, {"F2"});
+    press(host, {"F2"});  // the joining side plays F1: the games differ from here on
     EXPECT_TRUE(caption_shows(host, "differ at call", SESSION_END_TIMEOUT)) << host.window_title();
     EXPECT_TRUE(caption_shows(join, "differ at call", SESSION_END_TIMEOUT)) << join.window_title();
     EXPECT_TRUE(relay.rewrote);
@@ -715,58 +816,78 @@ TEST_F(NetworkGame, GamesOutOfStepAreCaughtAtTheNextDigestOnBothSides) {
     EXPECT_EQ(call % NET_UDP_DIGEST_CALLS, 0u) << host.window_title();
 }
 
-// Runs the joining program without a window of its own, its standard error into a file; waits
-// for its end.
-ProcessEnd run_join_alone(int port, const std::string& err_path) {
-    const std::string command = std::string("exec '") + SNAKE_PROGRAM +
-                                "' --join 127.0.0.1:" + std::to_string(port) + " 2>'" + err_path +
-                                "'";
-    const pid_t pid = spawn_program({"/bin/sh", "-c", command},
-                                    {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
-    const ProcessEnd end = wait_for_end(pid, milliseconds{8000});
-    if (!end.ended) {
-        stop_process(pid);
-    }
-    return end;
+// Runs the joining program towards 127.0.0.1:port without a window of its own, to its end.
+ProgramRun run_join_alone(int port, const std::vector<std::string>& more_args = {}) {
+    std::vector<std::string> argv = {SNAKE_PROGRAM, "--join", "127.0.0.1:" + std::to_string(port)};
+    argv.insert(argv.end(), more_args.begin(), more_args.end());
+    return run_child({.argv = argv, .env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}},
+                     JOIN_GIVE_UP_TIMEOUT);
+}
+
+// The first line of text.
+std::string first_line(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
+
+// True when a datagram waits on fd.
+bool datagram_waits(int fd) {
+    char byte = 0;
+    return recv(fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK) >= 0;
 }
 
 // A network option whose record cannot be created: the program says so and ends with status 2
-// before it listens or joins (a joiner would otherwise wait five seconds for no host).
+// before it listens or joins (a joiner would otherwise wait five seconds for no host): the host
+// never says it waits, the joiner's would-be host gets no datagram.
 class UncreatableRecord : public NetworkGame, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(UncreatableRecord, EndsWithStatus2BeforeTheSessionBegins) {
     const std::string option = GetParam();
-    const std::string where =
-        option == "--host" ? std::to_string(port) : "127.0.0.1:" + std::to_string(port);
-    const std::string command = std::string("exec '") + SNAKE_PROGRAM + "' " + option + " " +
-                                where + " --record " + dir + "/no/such/folder/x.record 2>'" + dir +
-                                "/err'";
-    const auto began = Clock::now();
-    const pid_t pid = spawn_program({"/bin/sh", "-c", command},
-                                    {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
-    const ProcessEnd end = wait_for_end(pid, milliseconds{8000});
-    if (!end.ended) {
-        stop_process(pid);
-    }
-    ASSERT_TRUE(end.ended && end.exited);
-    EXPECT_EQ(end.status, 2);
-    EXPECT_LT(Clock::now() - began, milliseconds{3000});
-    const std::vector<std::string> err = read_lines(dir + "/err");
-    ASSERT_FALSE(err.empty());
-    EXPECT_NE(err[0].find("no/such/folder/x.record"), std::string::npos) << err[0];
+    const std::string record = dir + "/no/such/folder/x.record";
+    int silent_port = 0;
+    const int silent = peer_open(silent_port);
+    ASSERT_GE(silent, 0);
+    const ProgramRun run =
+        option == "--host" ? run_child({.argv = {SNAKE_PROGRAM, "--host", "0", "--record", record},
+                                        .env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}},
+                                       JOIN_GIVE_UP_TIMEOUT)
+                           : run_join_alone(silent_port, {"--record", record});
+    const bool joined = datagram_waits(silent);
+    peer_close(silent);
+    ASSERT_TRUE(run.end.ended && run.end.exited) << run.err;
+    EXPECT_EQ(run.end.status, 2);
+    EXPECT_NE(first_line(run.err).find("no/such/folder/x.record"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("waiting on port"), std::string::npos) << run.err;
+    EXPECT_FALSE(joined) << "the joiner sent a datagram before it gave up";
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, UncreatableRecord, ::testing::Values("--host", "--join"),
                          [](const auto& info) { return std::string(info.param + 2); });
 
+TEST_F(NetworkGame, JoiningAPortThatNeverAnswersEndsWithStatus1) {
+    int silent_port = 0;
+    const int silent = peer_open(silent_port);  // open all along, read by nobody
+    ASSERT_GE(silent, 0);
+    const ProgramRun run = run_join_alone(silent_port);
+    peer_close(silent);
+    ASSERT_TRUE(run.end.ended && run.end.exited) << run.err;
+    EXPECT_EQ(run.end.status, 1);
+    EXPECT_NE(first_line(run.err).find("no answer from the host in 5 seconds"), std::string::npos)
+        << run.err;
+}
+
 TEST_F(NetworkGame, JoiningWhereNoHostIsEndsWithStatus1) {
-    const ProcessEnd end = run_join_alone(port, dir + "/err");
-    ASSERT_TRUE(end.ended && end.exited);
-    EXPECT_EQ(end.status, 1);
-    const std::vector<std::string> err = read_lines(dir + "/err");
-    ASSERT_FALSE(err.empty());
+    // A port held by a socket connected elsewhere: the system takes the joiner's hello for no
+    // socket of its own and refuses it, as where nothing listens.
+    int closed_port = 0;
+    const int held = peer_open_refusing(closed_port);
+    ASSERT_GE(held, 0);
+    const ProgramRun run = run_join_alone(closed_port);
+    peer_close(held);
+    ASSERT_TRUE(run.end.ended && run.end.exited) << run.err;
+    EXPECT_EQ(run.end.status, 1);
     // The system refuses the joiner's hello at once: no five seconds' wait for an answer.
-    EXPECT_NE(err[0].find("nothing listens on that port"), std::string::npos) << err[0];
+    EXPECT_NE(first_line(run.err).find("nothing listens on that port"), std::string::npos)
+        << run.err;
 }
 
 TEST_F(NetworkGame, AJoinerRefusedForAnotherVersionPrintsBothAndEndsWithStatus2) {
@@ -779,16 +900,15 @@ TEST_F(NetworkGame, AJoinerRefusedForAnotherVersionPrintsBothAndEndsWithStatus2)
             peer_send(fake, from, "snake-udp 1 0000000000000000 refuse 0.0.1");
         }
     });
-    const ProcessEnd end = run_join_alone(fake_port, dir + "/err");
+    const ProgramRun run = run_join_alone(fake_port);
     fake_host.join();
     peer_close(fake);
-    ASSERT_TRUE(end.ended && end.exited);
-    EXPECT_EQ(end.status, 2);
-    const std::vector<std::string> err = read_lines(dir + "/err");
-    ASSERT_FALSE(err.empty());
-    EXPECT_NE(err[0].find("the host runs snake 0.0.1 (protocol 1); this is snake " SNAKE_VERSION),
+    ASSERT_TRUE(run.end.ended && run.end.exited) << run.err;
+    EXPECT_EQ(run.end.status, 2);
+    EXPECT_NE(first_line(run.err).find(
+                  "the host runs snake 0.0.1 (protocol 1); this is snake " SNAKE_VERSION),
               std::string::npos)
-        << err[0];
+        << run.err;
 }
 
 TEST_F(NetworkGame, AHostRefusesAnotherVersionAndKeepsWaiting) {
@@ -836,7 +956,7 @@ TEST_P(HostilePlayer, EndsTheSessionWithItsMessageAndTheHostWaitsAgain) {
         << host.window_title();
     peer_close(fd);
     EXPECT_TRUE(caption_shows(host, "waiting on port")) << host.window_title();
-    EXPECT_FALSE(host.wait_for_game_end(milliseconds{500}).ended);
+    EXPECT_FALSE(host.wait_for_game_end(milliseconds{0}).ended);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -888,14 +1008,14 @@ struct EmptyFlood {
 // Empty datagrams, 400 a second from a stranger, neither keep a player from joining nor slow
 // the game: each is a stranger's datagram, and reading goes on past it.
 TEST_F(NetworkGame, EmptyDatagramsNeitherKeepAPlayerOutNorSlowTheGame) {
-    ASSERT_NO_FATAL_FAILURE(start_host_logged());
+    ASSERT_NO_FATAL_FAILURE(start_host());
     EmptyFlood flood;
     ASSERT_TRUE(flood.start(port, 400));
     ASSERT_NO_FATAL_FAILURE(start_join());
     ASSERT_TRUE(caption_shows(join, "Snake - connected to 127.0.0.1:" + std::to_string(port)))
         << join.window_title();
-    press(host, {"F2"});
-    std::this_thread::sleep_for(milliseconds{3000});
+    ASSERT_NO_FATAL_FAILURE(begin_game(host, "F2"));
+    play_until_compared(3 * NET_UDP_DIGEST_CALLS);  // three seconds of calls under the flood
     ASSERT_TRUE(join.send_close_request());
     const std::vector<std::string> figures = host_err_lines("snake: network game:");
     ASSERT_FALSE(figures.empty());
@@ -907,7 +1027,7 @@ TEST_F(NetworkGame, EmptyDatagramsNeitherKeepAPlayerOutNorSlowTheGame) {
 // other, saying why within six seconds, and the next real joiner begins a new session of its
 // own, recorded beside the first.
 TEST_F(NetworkGame, ASilentJoinersSessionEndsAndTheNextJoinerBeginsANewOne) {
-    ASSERT_NO_FATAL_FAILURE(start_host_logged());
+    ASSERT_NO_FATAL_FAILURE(start_host());
     int ghost_port = 0;
     const int ghost = peer_open(ghost_port);
     ASSERT_GE(ghost, 0);
@@ -925,9 +1045,10 @@ TEST_F(NetworkGame, ASilentJoinersSessionEndsAndTheNextJoinerBeginsANewOne) {
     ASSERT_NO_FATAL_FAILURE(start_join());
     ASSERT_TRUE(caption_shows(join, "Snake - connected to 127.0.0.1:" + std::to_string(port)))
         << join.window_title();
-    press(join, {"F2"});
+    host_session = ".2";
+    ASSERT_NO_FATAL_FAILURE(begin_game(join, "F2"));
     press(join, {"Up"});
-    std::this_thread::sleep_for(PLAY_TIME);
+    play_until_compared();
     ASSERT_TRUE(join.send_close_request());
     ASSERT_TRUE(caption_shows(host, "waiting on port", SESSION_END_TIMEOUT)) << host.window_title();
     EXPECT_EQ(host_err_lines("snake: connected to").size(), 2u);
@@ -944,26 +1065,20 @@ TEST_F(NetworkGame, ASilentJoinersSessionEndsAndTheNextJoinerBeginsANewOne) {
 // A port that a host holds is refused to a second program at once, naming it, with status 1.
 TEST_F(NetworkGame, ASecondHostOnTheSamePortFailsAtOnceNamingIt) {
     ASSERT_NO_FATAL_FAILURE(start_host());
-    const std::string command = std::string("exec '") + SNAKE_PROGRAM + "' --host " +
-                                std::to_string(port) + " 2>'" + dir + "/err'";
-    const pid_t pid = spawn_program({"/bin/sh", "-c", command},
-                                    {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
-    const ProcessEnd end = wait_for_end(pid, milliseconds{5000});
-    if (!end.ended) {
-        stop_process(pid);
-    }
-    ASSERT_TRUE(end.ended && end.exited);
-    EXPECT_EQ(end.status, 1);
-    const std::vector<std::string> err = read_lines(dir + "/err");
-    ASSERT_FALSE(err.empty());
-    EXPECT_NE(err[0].find("UDP port " + std::to_string(port)), std::string::npos) << err[0];
+    const ProgramRun run = run_child({.argv = {SNAKE_PROGRAM, "--host", std::to_string(port)},
+                                      .env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}},
+                                     CLOSE_TIMEOUT);
+    ASSERT_TRUE(run.end.ended && run.end.exited) << run.err;
+    EXPECT_EQ(run.end.status, 1);
+    EXPECT_NE(first_line(run.err).find("UDP port " + std::to_string(port)), std::string::npos)
+        << run.err;
     EXPECT_TRUE(caption_shows(host, "waiting on port")) << host.window_title();
 }
 
 // --host 0: the system picks the port, and the host names the one it got.
 TEST_F(NetworkGame, AHostOnPortZeroWaitsOnThePortTheSystemChose) {
     port = 0;
-    ASSERT_NO_FATAL_FAILURE(start_host_logged());
+    ASSERT_NO_FATAL_FAILURE(start_host());
     const std::vector<std::string> waiting = host_err_lines("snake: waiting on port ");
     ASSERT_FALSE(waiting.empty());
     port = std::stoi(waiting[0].substr(std::string("snake: waiting on port ").size()));
@@ -976,7 +1091,7 @@ TEST_F(NetworkGame, AHostOnPortZeroWaitsOnThePortTheSystemChose) {
 
 // A flood of hellos of another version from one player: one line on standard error for it.
 TEST_F(NetworkGame, AFloodOfRefusedHellosIsNamedOnceOnStandardError) {
-    ASSERT_NO_FATAL_FAILURE(start_host_logged());
+    ASSERT_NO_FATAL_FAILURE(start_host());
     int peer_port = 0;
     const int fd = peer_open(peer_port);
     ASSERT_GE(fd, 0);
@@ -998,7 +1113,7 @@ TEST_F(NetworkGame, ARematchBeyondTheLastRecordNumberSaysItIsNotRecorded) {
     for (int n = 2; n < 1000; ++n) {
         std::ofstream(host_record() + "." + std::to_string(n)) << "";
     }
-    ASSERT_NO_FATAL_FAILURE(start_host_logged());
+    ASSERT_NO_FATAL_FAILURE(start_host());
     for (int session = 0; session < 2; ++session) {
         int peer_port = 0;
         const int fd = peer_open(peer_port);

@@ -9,7 +9,6 @@
 #include <iterator>
 #include <set>
 #include <string>
-#include <thread>
 
 #include "case_names.h"
 #include "screen_picture.h"
@@ -22,11 +21,12 @@ using case_names::PrintTo;
 using std::chrono::milliseconds;
 
 // How long a state may take to show: far more than it needs, so that a loaded machine passes.
-constexpr milliseconds STATE_TIMEOUT{15000};
-// The close request must end the program this fast.
-constexpr milliseconds CLOSE_TIMEOUT{1000};
-// Losing the display must end the program this fast.
-constexpr milliseconds DISPLAY_LOSS_TIMEOUT{2000};
+constexpr milliseconds STATE_TIMEOUT{30000};
+// A close request ends the program at once and a lost display within a second or two: these
+// bounds are three times that, so that only a program that would not end meets them. How fast
+// it ends is measured by bench/e2e.
+constexpr milliseconds CLOSE_TIMEOUT{3000};
+constexpr milliseconds DISPLAY_LOSS_TIMEOUT{6000};
 
 constexpr int PLAYER1_STATUS_X = 5;
 constexpr int PLAYER2_STATUS_X = 55;
@@ -302,10 +302,17 @@ TEST_F(GameWindow, HOpensTheHelpOverTheTitleAndAnotherKeyClosesIt) {
     });
     ASSERT_TRUE(helped) << "no help: '" << text_at(help, artwork, HELP_TEXT_X, HELP_FIRST_ROW, 40)
                         << "'";
-    // The key that closes the help does nothing else: F1 starts no game.
+    // The key that closes the help does nothing else: F1 starts no game. H, pressed after it,
+    // opens the help again once F1 has been taken; a game begun by F1 would show in the caption
+    // by then.
     ASSERT_TRUE(session.press_keys({"F1"}));
-    std::this_thread::sleep_for(milliseconds{300});
     EXPECT_TRUE(wait_for_title());
+    ASSERT_TRUE(session.press_keys({"h"}));
+    const auto [again, second] = poll_screen(session, STATE_TIMEOUT, [&](const Picture& p) {
+        return text_at(p, artwork, HELP_TEXT_X, HELP_FIRST_ROW + 1, 10) == "UP        ";
+    });
+    ASSERT_TRUE(again) << "no help after H: '"
+                       << text_at(second, artwork, HELP_TEXT_X, HELP_FIRST_ROW, 40) << "'";
     EXPECT_EQ(session.window_title(), TITLE_CAPTION);
 }
 
@@ -361,13 +368,21 @@ TEST_F(GameWindow, PKeyPausesTheGameWithASignAndACaptionAndGoesOn) {
     ASSERT_TRUE(signed_) << "no PAUSED sign";
     EXPECT_TRUE(
         wait_for_caption(session, "Snake - level 0, two players, paused - QUENDAR 0 : 0 BIXO"));
-    // Paused, the picture stays as it is: the snakes do not move on.
-    std::this_thread::sleep_for(milliseconds{300});
-    const std::optional<Picture> later = session.screenshot();
-    ASSERT_TRUE(later.has_value());
-    int x = 0, y = 0;
-    EXPECT_EQ(count_differences(paused, *later, x, y), 0)
-        << "the paused picture changed at (" << x << ", " << y << ")";
+    // Paused, the field stays as it is: the snakes do not move on. M, pressed after the pause,
+    // shows its sign in the status rows once frames have gone by; the field is then compared.
+    ASSERT_TRUE(session.press_keys({"m"}));
+    const auto [muted, later] = poll_screen(session, STATE_TIMEOUT, [&](const Picture& p) {
+        return text_at(p, artwork, 0, 1, MAP_COLUMNS).find("SOUND OFF") != std::string::npos;
+    });
+    ASSERT_TRUE(muted) << "no SOUND OFF sign: '" << text_at(later, artwork, 0, 1, MAP_COLUMNS)
+                       << "'";
+    for (int y = FIELD_TOP; y <= FIELD_BOTTOM; ++y) {
+        for (int x = FIELD_LEFT; x <= FIELD_RIGHT; ++x) {
+            ASSERT_EQ(tile_at(later, artwork, x, y), tile_at(paused, artwork, x, y))
+                << "the paused field changed at cell (" << x << ", " << y << ")";
+        }
+    }
+    ASSERT_TRUE(session.press_keys({"m"}));
     ASSERT_TRUE(session.press_keys({"Pause"}));
     EXPECT_TRUE(wait_for_caption(session, "Snake - level 0, two players - QUENDAR 0 : 0 BIXO"));
     const auto [resumed, shown] = poll_screen(session, STATE_TIMEOUT, [&](const Picture& p) {
@@ -589,7 +604,7 @@ struct CloseCase {
 
 class ClosingTheWindow : public GameWindow, public ::testing::WithParamInterface<CloseCase> {};
 
-TEST_P(ClosingTheWindow, EndsTheProgramWithStatus1WithinASecond) {
+TEST_P(ClosingTheWindow, EndsTheProgramWithStatus1) {
     ASSERT_NO_FATAL_FAILURE(start_on(GetParam().game_key));
     if (!GetParam().keys.empty()) {
         ASSERT_TRUE(session.press_keys(GetParam().keys));
@@ -620,10 +635,10 @@ class LosingTheDisplay : public GameWindow,
                          public ::testing::WithParamInterface<DisplayLossCase> {};
 
 // A dropped remote display or a killed X server must not leave the game spinning for ever.
-TEST_P(LosingTheDisplay, EndsTheProgramWithAFailureStatusWithinTwoSeconds) {
+TEST_P(LosingTheDisplay, EndsTheProgramWithAFailureStatus) {
     ASSERT_NO_FATAL_FAILURE(start_on(GetParam().game_key));
     session.release_display();
-    ASSERT_EQ(kill(session.server.pid, GetParam().signal), 0);
+    ASSERT_EQ(kill(session.server.process.pid, GetParam().signal), 0);
     const ProcessEnd end = session.wait_for_game_end(DISPLAY_LOSS_TIMEOUT);
     ASSERT_TRUE(end.ended) << "still running " << DISPLAY_LOSS_TIMEOUT.count()
                            << " ms after the X server went away";
@@ -666,15 +681,15 @@ TEST_F(GameWindow, WindowClassChosenByTheUserIsKept) {
 // The 32-pixel icon file as RGB, read by ImageMagick into the session's scratch folder.
 std::optional<Picture> read_icon_file(GameSession& session) {
     const std::string file = session.scratch_dir + "/icon.rgb";
-    const pid_t pid = spawn_program({"convert", ICON_32_FILE, "-depth", "8", "rgb:" + file}, {});
-    const ProcessEnd end = wait_for_end(pid, milliseconds{15000});
-    if (pid < 0 || !end.exited || end.status != 0) {
+    const ProgramRun run =
+        run_child({.argv = {"convert", ICON_32_FILE, "-depth", "8", "rgb:" + file}}, STATE_TIMEOUT);
+    if (run.code() != 0) {
         return std::nullopt;
     }
-    std::ifstream in(file, std::ios::binary);
+    const std::string bytes = read_file(file);
     Picture picture;
     picture.width = picture.height = 32;
-    picture.rgb.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    picture.rgb.assign(bytes.begin(), bytes.end());
     return picture;
 }
 

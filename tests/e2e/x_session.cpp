@@ -6,9 +6,6 @@
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,9 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <thread>
-
-extern char** environ;
 
 namespace {
 
@@ -27,10 +21,9 @@ using std::chrono::milliseconds;
 
 // Bounds of the waits: generous, since a loaded two-core machine can be slow to start things.
 constexpr milliseconds SERVER_START_TIMEOUT{20000};
-constexpr milliseconds WINDOW_TIMEOUT{20000};
+// A late window fails its test: raise this bound, never start again, on a machine too slow.
+constexpr milliseconds WINDOW_TIMEOUT{45000};
 constexpr milliseconds TOOL_TIMEOUT{15000};
-constexpr milliseconds STOP_TIMEOUT{3000};
-constexpr milliseconds POLL_PAUSE{15};
 
 // A window that has gone, or a focus request that comes too early, must not end the test
 // program: Xlib's default handler exits.
@@ -44,23 +37,14 @@ Display* as_display(void* display) {
 
 // Runs a helper tool to its end, within TOOL_TIMEOUT; true when it exits with status 0.
 bool run_tool(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
-    const pid_t pid = spawn_program(argv, env);
-    if (pid < 0) {
-        return false;
-    }
-    const ProcessEnd end = wait_for_end(pid, TOOL_TIMEOUT);
-    if (!end.ended) {
-        stop_process(pid);
+    const ProgramRun run = run_child({.argv = argv, .env = env}, TOOL_TIMEOUT);
+    if (!run.end.ended) {
         fprintf(stderr, "%s: no answer within %lld ms\n", argv[0].c_str(),
                 static_cast<long long>(TOOL_TIMEOUT.count()));
-        return false;
+    } else if (run.code() != 0) {
+        fprintf(stderr, "%s: status %d: %s\n", argv[0].c_str(), run.code(), run.err.c_str());
     }
-    return end.exited && end.status == 0;
-}
-
-// The name of an environment entry: the text before '=' (all of it when there is none).
-std::string entry_name(const std::string& entry) {
-    return entry.substr(0, entry.find('='));
+    return run.code() == 0;
 }
 
 // The viewable window titled "Snake" (or "Snake - " and a state) at or below window, at most depth
@@ -119,72 +103,6 @@ bool window_manager_ready(Display* display) {
 
 }  // namespace
 
-pid_t spawn_program(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
-    std::vector<std::string> entries;
-    for (char** e = environ; *e != nullptr; ++e) {
-        entries.emplace_back(*e);
-    }
-    for (const std::string& change : env) {
-        std::erase_if(entries, [&](const std::string& entry) {
-            return entry_name(entry) == entry_name(change);
-        });
-        if (change.find('=') != std::string::npos) {
-            entries.push_back(change);
-        }
-    }
-    std::vector<char*> c_argv;
-    for (const std::string& arg : argv) {
-        c_argv.push_back(const_cast<char*>(arg.c_str()));
-    }
-    c_argv.push_back(nullptr);
-    std::vector<char*> c_env;
-    for (const std::string& entry : entries) {
-        c_env.push_back(const_cast<char*>(entry.c_str()));
-    }
-    c_env.push_back(nullptr);
-    pid_t pid = -1;
-    const int error = posix_spawnp(&pid, c_argv[0], nullptr, nullptr, c_argv.data(), c_env.data());
-    if (error != 0) {
-        fprintf(stderr, "%s: cannot start: %s\n", argv[0].c_str(), std::strerror(error));
-        return -1;
-    }
-    return pid;
-}
-
-ProcessEnd wait_for_end(pid_t pid, milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
-    for (;;) {
-        int status = 0;
-        const pid_t result = waitpid(pid, &status, WNOHANG);
-        if (result == pid) {
-            ProcessEnd end;
-            end.ended = true;
-            end.exited = WIFEXITED(status);
-            end.status = end.exited ? WEXITSTATUS(status) : WTERMSIG(status);
-            return end;
-        }
-        if (result < 0 || Clock::now() >= deadline) {
-            return ProcessEnd{};
-        }
-        std::this_thread::sleep_for(milliseconds{2});
-    }
-}
-
-void stop_process(pid_t pid) {
-    if (pid <= 0) {
-        return;
-    }
-    kill(pid, SIGTERM);
-    if (!wait_for_end(pid, STOP_TIMEOUT).ended) {
-        kill(pid, SIGKILL);
-        wait_for_end(pid, STOP_TIMEOUT);
-    }
-}
-
-void pause_between_polls() {
-    std::this_thread::sleep_for(POLL_PAUSE);
-}
-
 bool XServer::start(const std::string& desktop) {
     // Xvfb picks a free display number itself and writes it to the pipe once it accepts clients.
     int fds[2];
@@ -192,13 +110,13 @@ bool XServer::start(const std::string& desktop) {
         return false;
     }
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-    pid = spawn_program({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                         desktop + "x24", "-nolisten", "tcp", "-noreset"},
-                        {});
+    const bool started =
+        start_child(process, {.argv = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                       desktop + "x24", "-nolisten", "tcp", "-noreset"}});
     close(fds[1]);
     std::string answer;
     const auto deadline = Clock::now() + SERVER_START_TIMEOUT;
-    while (pid > 0 && answer.find('\n') == std::string::npos && Clock::now() < deadline) {
+    while (started && answer.find('\n') == std::string::npos && Clock::now() < deadline) {
         pollfd readable{fds[0], POLLIN, 0};
         const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
         if (poll(&readable, 1, static_cast<int>(left.count()) + 1) <= 0) {
@@ -213,8 +131,9 @@ bool XServer::start(const std::string& desktop) {
     }
     close(fds[0]);
     if (answer.find('\n') == std::string::npos) {
-        fprintf(stderr, "Xvfb: no display number within %lld ms\n",
-                static_cast<long long>(SERVER_START_TIMEOUT.count()));
+        fprintf(stderr, "Xvfb: no display number within %lld ms; its log:\n%s\n",
+                static_cast<long long>(SERVER_START_TIMEOUT.count()),
+                child_stderr(process).c_str());
         stop();
         return false;
     }
@@ -224,37 +143,23 @@ bool XServer::start(const std::string& desktop) {
 }
 
 void XServer::stop() {
-    stop_process(pid);
-    pid = -1;
+    stop_child(process);
 }
 
 bool GameSession::start(const std::string& game_path, const SessionSetup& setup) {
-    // A window that is late only because the machine is busy gets one more start with a new
-    // server; a game that fails or ends before it maps its window fails at once.
-    const StartResult first = start_once(game_path, setup);
-    if (first != StartResult::WindowLate) {
-        return first == StartResult::Started;
-    }
-    stop();
-    fprintf(stderr, "%s: starting the session once more\n", game_path.c_str());
-    return start_once(game_path, setup) == StartResult::Started;
-}
-
-GameSession::StartResult GameSession::start_once(const std::string& game_path,
-                                                 const SessionSetup& setup) {
     XSetErrorHandler(ignore_x_error);
     char scratch_template[] = "/tmp/snake-e2e-XXXXXX";
     if (mkdtemp(scratch_template) == nullptr) {
-        return StartResult::Failed;
+        return false;
     }
     scratch_dir = scratch_template;
     if (!server.start(setup.desktop)) {
-        return StartResult::Failed;
+        return false;
     }
     x_display = XOpenDisplay(server.display_name.c_str());
     if (x_display == nullptr) {
         fprintf(stderr, "%s: cannot open the display\n", server.display_name.c_str());
-        return StartResult::Failed;
+        return false;
     }
     // The game gets a clean SDL environment: the real X server, no sound device, no settings of
     // the developer's own session.
@@ -264,45 +169,42 @@ GameSession::StartResult GameSession::start_once(const std::string& game_path,
     env.insert(env.end(), setup.env.begin(), setup.env.end());
     Display* display = as_display(x_display);
     if (setup.window_manager && !start_window_manager()) {
-        return StartResult::Failed;
+        return false;
     }
     std::vector<std::string> argv = {game_path};
     argv.insert(argv.end(), setup.args.begin(), setup.args.end());
-    game_pid = spawn_program(argv, env);
-    if (game_pid < 0) {
-        return StartResult::Failed;
+    if (!start_child(game, {.argv = argv, .env = env})) {
+        return false;
     }
     const auto deadline = Clock::now() + WINDOW_TIMEOUT;
     while (window == 0 && Clock::now() < deadline) {
         window = find_game_window(display);
         if (window == 0) {
             if (wait_for_game_end(milliseconds{0}).ended) {
-                fprintf(stderr, "%s: ended before its window appeared\n", game_path.c_str());
-                return StartResult::Failed;
+                fprintf(stderr,
+                        "%s: ended with status %d before its window appeared; it said:\n%s\n",
+                        game_path.c_str(), game.end.code(), child_stderr(game).c_str());
+                return false;
             }
             pause_between_polls();
         }
     }
     if (window == 0) {
-        fprintf(stderr, "%s: no mapped window \"Snake\" within %lld ms\n", game_path.c_str(),
-                static_cast<long long>(WINDOW_TIMEOUT.count()));
-        return StartResult::WindowLate;
+        fprintf(stderr,
+                "%s: no mapped window \"Snake\" within %lld ms; it said:\n%s\n"
+                "the X server's log:\n%s\n",
+                game_path.c_str(), static_cast<long long>(WINDOW_TIMEOUT.count()),
+                child_stderr(game).c_str(), child_stderr(server.process).c_str());
+        return false;
     }
     // Without a window manager nobody gives the window the keyboard focus: the test does.
     XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
     XSync(display, False);
-    return StartResult::Started;
+    return true;
 }
 
 ProcessEnd GameSession::wait_for_game_end(milliseconds timeout) {
-    if (game_pid <= 0) {
-        return ProcessEnd{};
-    }
-    const ProcessEnd end = wait_for_end(game_pid, timeout);
-    if (end.ended) {
-        game_pid = -1;
-    }
-    return end;
+    return wait_child(game, timeout);
 }
 
 void GameSession::release_display() {
@@ -314,26 +216,27 @@ void GameSession::release_display() {
 
 bool GameSession::start_window_manager() {
     // Openbox keeps its settings and cache in the scratch folder, never in the user's home.
-    window_manager_pid = spawn_program({"openbox", "--sm-disable"},
-                                       {"DISPLAY=" + server.display_name, "HOME=" + scratch_dir,
-                                        "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"});
+    const bool started = start_child(
+        window_manager, {.argv = {"openbox", "--sm-disable"},
+                         .env = {"DISPLAY=" + server.display_name, "HOME=" + scratch_dir,
+                                 "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}});
     const auto deadline = Clock::now() + WINDOW_TIMEOUT;
-    while (window_manager_pid > 0 && !window_manager_ready(as_display(x_display))) {
+    while (started && !window_manager_ready(as_display(x_display))) {
         if (Clock::now() >= deadline) {
-            fprintf(stderr, "openbox: not ready within %lld ms\n",
-                    static_cast<long long>(WINDOW_TIMEOUT.count()));
+            fprintf(stderr, "openbox: not ready within %lld ms; it said:\n%s\n",
+                    static_cast<long long>(WINDOW_TIMEOUT.count()),
+                    child_stderr(window_manager).c_str());
             return false;
         }
         pause_between_polls();
     }
-    return window_manager_pid > 0;
+    return started;
 }
 
 void GameSession::stop() {
-    stop_process(game_pid);
-    game_pid = -1;
-    stop_process(window_manager_pid);
-    window_manager_pid = -1;
+    stop_child(game);
+    stop_child(window_manager);
+    window = 0;
     release_display();
     server.stop();
     if (!scratch_dir.empty()) {

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "child_process.h"
+
 using Clock = std::chrono::steady_clock;
 
 // One RGB screenshot of the 640x480 game window, three bytes per pixel, rows from the top.
@@ -20,27 +22,10 @@ struct Picture {
     std::vector<std::uint8_t> rgb;
 };
 
-// How a process ended: exited with a status, killed by a signal, or still running.
-struct ProcessEnd {
-    bool ended = false;
-    bool exited = false;
-    int status = 0;
-};
-
-// Starts a program with the given arguments and extra environment entries ("NAME=value"
-// replaces NAME, "NAME" alone removes it). Returns its process id, or -1.
-pid_t spawn_program(const std::vector<std::string>& argv, const std::vector<std::string>& env);
-
-// Waits at most timeout for the process to end, reaping it when it does.
-ProcessEnd wait_for_end(pid_t pid, std::chrono::milliseconds timeout);
-
-// Ends a process that this test started: SIGTERM, a bounded wait, then SIGKILL.
-void stop_process(pid_t pid);
-
 // An Xvfb server on a display number that the server picks itself, so that no display in
 // use is ever touched; stopped when the object goes.
 struct XServer {
-    pid_t pid = -1;
+    Child process;  // its standard error is the server's log
     int display_number = -1;
     std::string display_name;  // ":N"
 
@@ -51,7 +36,7 @@ struct XServer {
 };
 
 // What a session runs: the game's arguments and extra environment entries (as for
-// spawn_program), the size of the X server's desktop, and whether a window manager runs in it.
+// ProgramSetup), the size of the X server's desktop, and whether a window manager runs in it.
 struct SessionSetup {
     std::vector<std::string> args = {};
     std::vector<std::string> env = {};
@@ -63,24 +48,22 @@ struct SessionSetup {
 // focus and close its window.
 struct GameSession {
     XServer server;
-    pid_t window_manager_pid = -1;
-    pid_t game_pid = -1;
+    Child window_manager;
+    Child game;                 // its standard output and error are captured (child_stderr)
     void* x_display = nullptr;  // Display*, kept opaque so tests need no Xlib header
     unsigned long window = 0;
     std::string scratch_dir;
 
     // Starts the server (and openbox, when asked) and the game, and waits until the window titled
-    // "Snake" (or "Snake - " and a state) is mapped and has the keyboard focus.
+    // "Snake" (or "Snake - " and a state) is mapped and has the keyboard focus. A window that
+    // is not there in time fails the start, the game's standard error and the X server's log
+    // written to this process's standard error; a GameSession is started once.
     bool start(const std::string& game_path, const SessionSetup& setup = {});
     // Starts openbox on the server and waits until it manages the desktop.
     bool start_window_manager();
     // Stops the game (if it still runs), the window manager and the server.
     void stop();
     ~GameSession() { stop(); }
-
-    // How one start ended: a window, a failure, or no window in time with the game running.
-    enum class StartResult { Started, Failed, WindowLate };
-    StartResult start_once(const std::string& game_path, const SessionSetup& setup);
 
     // Presses and releases each named key (xdotool key names: "F1", "Up", "w") through XTEST.
     bool press_keys(const std::vector<std::string>& keys);
@@ -98,7 +81,7 @@ struct GameSession {
     std::optional<Picture> window_icon();
     // Closes the test's own connection to the server, so that the test outlives the server.
     void release_display();
-    // Waits at most timeout for the game to end (see wait_for_end).
+    // Waits at most timeout for the game to end (see wait_child).
     ProcessEnd wait_for_game_end(std::chrono::milliseconds timeout);
 };
 
@@ -107,9 +90,6 @@ struct GameSession {
 template <typename Predicate>
 std::pair<bool, Picture> poll_screen(GameSession& session, std::chrono::milliseconds timeout,
                                      Predicate done);
-
-// Sleeps briefly between two screenshots of a poll.
-void pause_between_polls();
 
 template <typename Predicate>
 std::pair<bool, Picture> poll_screen(GameSession& session, std::chrono::milliseconds timeout,

@@ -60,11 +60,6 @@ std::string uniform_pc_line(int v) {
     return line + "}";
 }
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void write_file(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
     out << bytes;
@@ -73,51 +68,11 @@ void write_file(const fs::path& path, const std::string& bytes) {
 
 run_result run_program(const std::vector<std::string>& args, const fs::path& cwd,
                        const std::vector<std::string>& extra_env, unsigned timeout_seconds) {
-    char out_name[] = "/tmp/fontconv-test-out-XXXXXX";
-    char err_name[] = "/tmp/fontconv-test-err-XXXXXX";
-    const int out_fd = mkstemp(out_name);
-    const int err_fd = mkstemp(err_name);
-    run_result result{-1, "", ""};
-    if (out_fd < 0 || err_fd < 0) {
-        ADD_FAILURE() << "cannot create capture files";
-        return result;
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        // The child: its own folder, output and environment; ended by SIGALRM if it hangs.
-        if (chdir(cwd.c_str()) != 0) {
-            _exit(125);
-        }
-        dup2(out_fd, STDOUT_FILENO);
-        dup2(err_fd, STDERR_FILENO);
-        for (const std::string& setting : extra_env) {
-            const auto eq = setting.find('=');
-            if (eq == std::string::npos) {
-                unsetenv(setting.c_str());
-            } else {
-                setenv(setting.substr(0, eq).c_str(), setting.substr(eq + 1).c_str(), 1);
-            }
-        }
-        std::vector<char*> argv;
-        for (const std::string& a : args) {
-            argv.push_back(const_cast<char*>(a.c_str()));
-        }
-        argv.push_back(nullptr);
-        alarm(timeout_seconds);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid) {
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    close(out_fd);
-    close(err_fd);
-    result.out = read_file(out_name);
-    result.err = read_file(err_name);
-    unlink(out_name);
-    unlink(err_name);
-    return result;
+    const ProgramRun run =
+        run_child({.argv = args, .env = extra_env, .cwd = cwd},
+                  std::chrono::milliseconds{1000L * timeout_seconds});
+    EXPECT_TRUE(run.end.ended) << args[0] << " still ran after " << timeout_seconds << " s";
+    return {run.code(), run.out, run.err};
 }
 
 std::vector<std::uint8_t> bmp_claim(int width, int height, int bits, int compression,

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
+
 // A picture of raw pixel values, row 0 at the top, saved as a BMP of 8, 24 or 32 bits.
 struct test_image {
     int width;
@@ -37,13 +39,11 @@ std::string own_messages(const std::string& err);
 // The PC table's line, without its newline, for a glyph whose 64 pixels all give value v.
 std::string uniform_pc_line(int v);
 
-// Reads a whole file; an empty string when it cannot.
-std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& bytes);
 
 // Runs program with arguments in folder cwd, with extra "NAME=value" settings added to the
 // environment ("NAME" alone removes that variable), and waits for it to end; a program still
-// running after timeout_seconds is ended by SIGALRM.
+// running after timeout_seconds is stopped, and fails the test.
 run_result run_program(const std::vector<std::string>& args, const std::filesystem::path& cwd,
                        const std::vector<std::string>& extra_env = {},
                        unsigned timeout_seconds = 60);

@@ -62,6 +62,18 @@ int peer_open(int& port) {
     return fd;
 }
 
+int peer_open_refusing(int& port) {
+    const int fd = peer_open(port);
+    // Connected to its own port, the socket takes datagrams from itself alone: the system
+    // refuses everyone else's as it does where nothing listens, while the port stays taken.
+    const sockaddr_in self = loopback(port);
+    if (fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&self), sizeof self) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 bool peer_send(int fd, int to_port, const std::string& text) {
     const sockaddr_in a = loopback(to_port);
     return sendto(fd, text.data(), text.size(), 0, reinterpret_cast<const sockaddr*>(&a),

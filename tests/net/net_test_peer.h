@@ -11,6 +11,10 @@
 // of two seconds; the socket or -1.
 int peer_open(int& port);
 
+// Opens a UDP socket on 127.0.0.1 as peer_open does, that holds its port but takes no datagram
+// from anyone else: the system answers theirs as from a port where nothing listens.
+int peer_open_refusing(int& port);
+
 // Sends text as one datagram to 127.0.0.1:to_port; false if the system refused it.
 bool peer_send(int fd, int to_port, const std::string& text);
 

@@ -15,6 +15,7 @@
 
 #include "screen_picture.h"
 #include "version.h"
+#include "child_process.h"
 #include "x_session.h"
 
 namespace {
@@ -68,9 +69,12 @@ std::string source_name(const std::string& file) {
     return compressed_document ? file.substr(0, file.size() - 3) : file;
 }
 
-// Runs a shell command line with its output into log; true when it exits with status 0.
+// Runs a shell command line with its output into log; true when it exits with status 0. A build
+// of the packages takes minutes: the bound only stops one that hangs.
 bool run(const std::string& command, const fs::path& log) {
-    return std::system((command + " >'" + log.string() + "' 2>&1").c_str()) == 0;
+    const ProgramRun run = run_child({.argv = {"/bin/sh", "-c", command}}, std::chrono::minutes{20});
+    std::ofstream(log, std::ios::binary) << run.out << run.err;
+    return run.code() == 0;
 }
 
 // The last lines of a log, for a failure report.

@@ -3,9 +3,7 @@
 // default file, that a replay never reads one, and --print-keys read back as a key file.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,10 +12,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "case_names.h"
+#include "child_process.h"
 
 namespace {
 
@@ -27,7 +25,7 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 namespace fs = std::filesystem;
 
-constexpr auto RUN_TIMEOUT = std::chrono::seconds(30);
+constexpr std::chrono::milliseconds RUN_TIMEOUT{30000};
 
 struct RunResult {
     int status;
@@ -35,59 +33,38 @@ struct RunResult {
     std::string err;
 };
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void write_file(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
 }
 
 // Runs the program with arguments on SDL's dummy drivers, with only the environment variables
-// env (NAME=VALUE) besides, its outputs into files of dir; kills it after RUN_TIMEOUT.
+// env (NAME=VALUE) besides; a run that does not end within RUN_TIMEOUT fails the test.
 RunResult run_program(const std::vector<std::string>& arguments,
-                      const std::vector<std::string>& env, const fs::path& dir) {
-    const fs::path out = dir / "stdout";
-    const fs::path err = dir / "stderr";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        std::vector<std::string> words = {SNAKE_PROGRAM};
-        words.insert(words.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& word : words) {
-            argv.push_back(word.data());
-        }
-        argv.push_back(nullptr);
-        std::vector<std::string> variables = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
-        variables.insert(variables.end(), env.begin(), env.end());
-        std::vector<char*> envp;
-        for (std::string& variable : variables) {
-            envp.push_back(variable.data());
-        }
-        envp.push_back(nullptr);
-        if (std::freopen(out.c_str(), "w", stdout) != nullptr &&
-            std::freopen(err.c_str(), "w", stderr) != nullptr) {
-            execve(argv[0], argv.data(), envp.data());
-        }
-        _exit(127);
+                      const std::vector<std::string>& env) {
+    std::vector<std::string> argv = {SNAKE_PROGRAM};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> variables = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+    variables.insert(variables.end(), env.begin(), env.end());
+    const ProgramRun run =
+        run_child({.argv = argv, .env = variables, .clean_env = true}, RUN_TIMEOUT);
+    EXPECT_TRUE(run.end.ended) << "still running after " << RUN_TIMEOUT.count() << " ms";
+    return {run.code(), run.out, run.err};
+}
+
+// Every line of lines (each ending in '\n') is a line of out; an empty lines asks for an empty out.
+::testing::AssertionResult holds_lines(const std::string& out, const std::string& lines) {
+    if (lines.empty()) {
+        return out.empty() ? ::testing::AssertionSuccess()
+                           : ::testing::AssertionFailure() << "standard output holds: " << out;
     }
-    const auto deadline = std::chrono::steady_clock::now() + RUN_TIMEOUT;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            ADD_FAILURE() << "still running after " << RUN_TIMEOUT.count() << " s";
-            break;
+    std::istringstream in(lines);
+    for (std::string line; std::getline(in, line);) {
+        if (("\n" + out).find("\n" + line + "\n") == std::string::npos) {
+            return ::testing::AssertionFailure() << "no line '" << line << "' in:\n" << out;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), read_file(out),
-            read_file(err)};
+    return ::testing::AssertionSuccess();
 }
 
 // "@" in text as path.
@@ -124,14 +101,14 @@ struct KeyFileCase {
     const char* text;
     int status;
     const char* said;   // on standard error (status 2: after "snake: @:"), "" for nothing
-    const char* shown;  // on standard output, "" for nothing in particular
+    const char* shown;  // lines that standard output holds (status 0), each ending in '\n'
 };
 
 constexpr KeyFileCase KEY_FILES[] = {
     {"EmptyFileKeepsTheDefault", "", 0, "", "player1 up = up\nplayer1 up = hat up\n"},
     {"CommentsBlanksCaseAndSpaces",
      "# my keys\n\n   # indented comment\n  PLAYER2   Left  =   Q  \r\nplayer1 UP = Page Up\n", 0,
-     "", "player2 left = q\n"},
+     "", "player2 left = q\nplayer1 up = page up\n"},
     {"LinesEndingInCarriageReturns", "player1 up = i\r\n", 0, "", "player1 up = i\n"},
     {"KeypadByItsLabel", "player2 longer = keypad 3\n", 0, "", "player2 longer = [3]\n"},
     {"LatinOneCharacter", "player2 shorter = \xc3\xa9\n", 0, "", "player2 shorter = world 73\n"},
@@ -149,7 +126,8 @@ constexpr KeyFileCase KEY_FILES[] = {
     {"GamepadSecondHat", "player2 left = hat 1 left\n", 0, "", "player2 left = hat 1 left\n"},
     {"GamepadStartRebound", "player1 one player = button 9\nplayer2 title = button 8\n", 0, "",
      "player1 one player = button 9\n"},
-    {"CtrlQIsNotPlainQ", "player2 left = q\nplayer2 up = z\n", 0, "", ""},
+    {"CtrlQIsNotPlainQ", "player2 left = q\nplayer2 up = z\n", 0, "",
+     "player2 left = q\nplayer2 up = z\n"},
     {"KeyOnTwoRowsWithTheDefault", "player1 up = w\n", 2, "1: key 'w' is also bound to player2 up",
      ""},
     {"KeyOnTwoRowsOfTheFile", "player1 up = i\n\nplayer2 up = i\n", 2,
@@ -195,11 +173,12 @@ TEST_P(KeyFiles, PrintKeysShowsThemOrTheProgramRefusesTheFile) {
     const KeyFileCase& c = GetParam();
     const std::string file = (dir_ / "my.keys").string();
     write_file(file, c.text);
-    const RunResult run = run_program({"--keys", file, "--print-keys"}, own_config(), dir_);
+    const RunResult run = run_program({"--keys", file, "--print-keys"}, own_config());
     EXPECT_EQ(run.status, c.status);
     if (c.status == 0) {
         EXPECT_EQ(run.err, "");
-        EXPECT_THAT(run.out, HasSubstr(c.shown));
+        EXPECT_NE(c.shown[0], '\0') << "a file taken must show what it binds";
+        EXPECT_TRUE(holds_lines(run.out, c.shown));
     } else {
         EXPECT_EQ(run.out, "");
         EXPECT_THAT(run.err, HasSubstr("snake: " + file + ":" + c.said));
@@ -219,7 +198,7 @@ struct PlaceCase {
     std::vector<std::string> arguments;
     int status;
     const char* said;   // on standard error, "@" the test's folder
-    const char* shown;  // on standard output
+    const char* shown;  // lines of standard output, each ending in '\n'; "" for none at all
 };
 
 const PlaceCase PLACES[] = {
@@ -357,14 +336,14 @@ TEST_P(Places, DefaultFileAndCommandLine) {
     for (const std::string& argument : c.arguments) {
         arguments.push_back(with_path(argument, dir));
     }
-    const RunResult run = run_program(arguments, env, dir_);
+    const RunResult run = run_program(arguments, env);
     EXPECT_EQ(run.status, c.status) << run.err;
     if (c.said[0] == '\0') {
         EXPECT_THAT(run.err, Not(HasSubstr("keys")));
     } else {
         EXPECT_THAT(run.err, HasSubstr(with_path(c.said, dir)));
     }
-    EXPECT_THAT(run.out, HasSubstr(c.shown));
+    EXPECT_TRUE(holds_lines(run.out, c.shown));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lookup, Places, ::testing::ValuesIn(PLACES),
@@ -393,7 +372,7 @@ TEST_P(Fifos, RefusedWithoutWaitingForAWriter) {
     if (GetParam().named) {
         arguments = {"--keys", fifo.string(), "--print-keys"};
     }
-    const RunResult run = run_program(arguments, own_config(), dir_);
+    const RunResult run = run_program(arguments, own_config());
     EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_THAT(run.err,
                 HasSubstr("snake: " + fifo.string() + ": not a key file (not a regular file)"));
@@ -433,11 +412,11 @@ TEST_P(PrintedKeys, ReadBackGiveTheSameBindings) {
     } else {
         fs::copy_file(fs::path(KEY_FILES_DIR) / "azerty.conf", first);
     }
-    const RunResult printed = run_program({"--keys", first, "--print-keys"}, own_config(), dir_);
+    const RunResult printed = run_program({"--keys", first, "--print-keys"}, own_config());
     ASSERT_EQ(printed.status, 0) << printed.err;
     const std::string again = (dir_ / "again.keys").string();
     write_file(again, printed.out);
-    const RunResult reprinted = run_program({"--keys", again, "--print-keys"}, own_config(), dir_);
+    const RunResult reprinted = run_program({"--keys", again, "--print-keys"}, own_config());
     EXPECT_EQ(reprinted.status, 0) << reprinted.err;
     EXPECT_EQ(reprinted.out, printed.out);
     // The file's own lines are in force: each of them is printed as it was meant.
@@ -454,18 +433,16 @@ INSTANTIATE_TEST_SUITE_P(Files, PrintedKeys, ::testing::ValuesIn(ROUND_TRIPS),
 
 // The shipped key files are taken, and bind what their comments say.
 TEST_F(KeyFileTest, ShippedFilesBindWhatTheySay) {
-    const RunResult azerty =
-        run_program({"--keys", std::string(KEY_FILES_DIR) + "/azerty.conf", "--print-keys"},
-                    own_config(), dir_);
+    const RunResult azerty = run_program(
+        {"--keys", std::string(KEY_FILES_DIR) + "/azerty.conf", "--print-keys"}, own_config());
     EXPECT_EQ(azerty.status, 0) << azerty.err;
     for (const char* line : {"player2 up = z\n", "player2 left = q\n", "player2 down = s\n",
                              "player2 right = d\n", "player2 double strength = 1\n",
                              "player2 shorter = 2\n", "player2 longer = 3\n"}) {
         EXPECT_THAT(azerty.out, HasSubstr(line));
     }
-    const RunResult no_keypad =
-        run_program({"--keys", std::string(KEY_FILES_DIR) + "/no-keypad.conf", "--print-keys"},
-                    own_config(), dir_);
+    const RunResult no_keypad = run_program(
+        {"--keys", std::string(KEY_FILES_DIR) + "/no-keypad.conf", "--print-keys"}, own_config());
     EXPECT_EQ(no_keypad.status, 0) << no_keypad.err;
     for (const char* keypad : {"[9]", "[+]", "[-]"}) {
         EXPECT_THAT(no_keypad.out, Not(HasSubstr(std::string("= ") + keypad + "\n")));

@@ -1,12 +1,8 @@
 // Both programs with their standard streams closed or unwritable and under a file-size limit:
 // no file they open takes a stream's place, an answer that cannot be written fails, and a limit
 // gives a message instead of a kill.
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,12 +10,11 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "case_names.h"
+#include "child_process.h"
 #include "version.h"
 
 namespace {
@@ -30,99 +25,13 @@ using ::testing::HasSubstr;
 using ::testing::StartsWith;
 namespace fs = std::filesystem;
 
-constexpr auto RUN_TIMEOUT = std::chrono::seconds(30);
+constexpr std::chrono::milliseconds RUN_TIMEOUT{30000};
 
-// How a program is started.
-struct Launch {
-    std::vector<std::string> argv;
-    std::set<int> closed;               // descriptors of 0, 1, 2 closed before the start
-    bool stdout_full = false;           // standard output on /dev/full
-    rlim_t file_limit = RLIM_INFINITY;  // RLIMIT_FSIZE, in bytes
-    fs::path cwd = ".";
-};
-
-// A started program; standard output and error (unless closed) go into pipes.
-struct Started {
-    pid_t pid = -1;
-    int out = -1;
-    int err = -1;
-};
-
-Started start(const Launch& launch) {
-    int out[2];
-    int err[2];
-    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
-        return {};
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int full = open("/dev/full", O_WRONLY);
-        if (chdir(launch.cwd.c_str()) != 0 || full < 0 ||
-            dup2(launch.stdout_full ? full : out[1], 1) < 0 || dup2(err[1], 2) < 0) {
-            _exit(127);
-        }
-        close(full);
-        for (const int fd : launch.closed) {
-            close(fd);
-        }
-        const rlimit limit{launch.file_limit, launch.file_limit};
-        std::vector<char*> argv;
-        for (const std::string& word : launch.argv) {
-            argv.push_back(const_cast<char*>(word.c_str()));
-        }
-        argv.push_back(nullptr);
-        if (setrlimit(RLIMIT_FSIZE, &limit) == 0) {
-            execv(argv[0], argv.data());
-        }
-        _exit(127);
-    }
-    close(out[1]);
-    close(err[1]);
-    return {pid, out[0], err[0]};
-}
-
-std::string read_all(int fd) {
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n = 0; (n = read(fd, buffer, sizeof buffer)) > 0;) {
-        text.append(buffer, static_cast<size_t>(n));
-    }
-    close(fd);
-    return text;
-}
-
-// Waits at most RUN_TIMEOUT for the process to end, killing it after that; returns its exit
-// status, or 128 + the signal that ended it.
-int wait_for(pid_t pid) {
-    const auto deadline = std::chrono::steady_clock::now() + RUN_TIMEOUT;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            ADD_FAILURE() << "still running after " << RUN_TIMEOUT.count() << " s";
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-struct RunResult {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-// Runs the program to its end. The outputs it writes here are small, far below what a pipe holds.
-RunResult run_to_end(const Launch& launch) {
-    const Started started = start(launch);
-    EXPECT_GT(started.pid, 0);
-    if (started.pid <= 0) {
-        return {-1, "", ""};
-    }
-    const int status = wait_for(started.pid);
-    return {status, read_all(started.out), read_all(started.err)};
+// Runs the program to its end; a run that does not end within RUN_TIMEOUT fails the test.
+ProgramRun run_to_end(const ProgramSetup& launch) {
+    const ProgramRun run = run_child(launch, RUN_TIMEOUT);
+    EXPECT_TRUE(run.end.ended) << "still running after " << RUN_TIMEOUT.count() << " ms";
+    return run;
 }
 
 class ProgramTest : public ::testing::Test {
@@ -182,14 +91,13 @@ class AnswerTest : public ProgramTest, public ::testing::WithParamInterface<Answ
 
 TEST_P(AnswerTest, SucceedsOnlyWhenItsOutputIsWritten) {
     const Answer& answer = GetParam();
-    Launch launch;
-    launch.argv = {answer.program, answer.option};
+    ProgramSetup launch{.argv = {answer.program, answer.option}};
     launch.stdout_full = answer.stdout_full;
     if (answer.stdout_closed) {
         launch.closed = {1};
     }
-    const RunResult result = run_to_end(launch);
-    EXPECT_EQ(result.status, answer.status);
+    const ProgramRun result = run_to_end(launch);
+    EXPECT_EQ(result.code(), answer.status);
     EXPECT_THAT(result.out, StartsWith(answer.out_start));
     if (*answer.out_start == '\0') {
         EXPECT_EQ(result.out, "");
@@ -224,11 +132,9 @@ class ClosedStreamsTest : public ProgramTest,
 
 TEST_P(ClosedStreamsTest, SnakeOpensThemOnDevNullBeforeItsRecord) {
     const fs::path record = dir_ / "game.rec";
-    Launch launch;
-    launch.argv = {SNAKE_PROGRAM, "--record", record.string()};
-    launch.closed = GetParam().closed;
-    const Started game = start(launch);
-    ASSERT_GT(game.pid, 0);
+    Child game;
+    ASSERT_TRUE(start_child(
+        game, {.argv = {SNAKE_PROGRAM, "--record", record.string()}, .closed = GetParam().closed}));
     // The game runs on the dummy video driver until it is stopped; its header shows it started.
     const auto deadline = std::chrono::steady_clock::now() + RUN_TIMEOUT;
     std::error_code error;
@@ -236,16 +142,13 @@ TEST_P(ClosedStreamsTest, SnakeOpensThemOnDevNullBeforeItsRecord) {
         if (std::chrono::steady_clock::now() > deadline) {
             break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        pause_between_polls();
     }
     std::vector<std::string> targets;
     for (int fd = 0; fd <= 2; ++fd) {
         targets.push_back(descriptor_target(game.pid, fd));
     }
-    kill(game.pid, SIGKILL);
-    wait_for(game.pid);
-    close(game.out);
-    close(game.err);
+    stop_child(game);
     ASSERT_FALSE(error) << "the game never wrote its record";
     for (int fd = 0; fd <= 2; ++fd) {
         EXPECT_NE(targets[fd], record.string()) << "descriptor " << fd;
@@ -267,10 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Streams, ClosedStreamsTest, ::testing::ValuesIn(CLOSED_
 std::vector<std::pair<std::string, std::string>> files_in(const fs::path& dir) {
     std::vector<std::pair<std::string, std::string>> files;
     for (const auto& entry : fs::directory_iterator(dir)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        files.emplace_back(entry.path().filename().string(), bytes.str());
+        files.emplace_back(entry.path().filename().string(), read_file(entry.path()));
     }
     std::sort(files.begin(), files.end());
     return files;
@@ -287,18 +187,12 @@ TEST_F(ProgramTest, SnakeWithoutAnySoundSaysSoInOneLine) {
         }
     }
     std::ofstream(dir_ / "short.rec") << "snake-record 2\nprogram " SNAKE_VERSION "\nclose 2\n";
-    Launch launch;
-    launch.argv = {"/usr/bin/env"};
-    for (const char* variable :
-         {"SDL_AUDIODRIVER", "AUDIODEV", "PULSE_SERVER", "PULSE_RUNTIME_PATH", "PIPEWIRE_REMOTE",
-          "ALSA_CONFIG_PATH", "AUDIODEVICE"}) {
-        launch.argv.insert(launch.argv.end(), {"-u", variable});
-    }
-    launch.argv.insert(launch.argv.end(),
-                       {"HOME=" + dir_.string(), "XDG_RUNTIME_DIR=" + dir_.string(), SNAKE_PROGRAM,
-                        "--replay", (dir_ / "short.rec").string()});
-    const RunResult result = run_to_end(launch);
-    EXPECT_EQ(result.status, 1);  // the replayed window was closed
+    const ProgramRun result =
+        run_to_end({.argv = {SNAKE_PROGRAM, "--replay", (dir_ / "short.rec").string()},
+                    .env = {"SDL_AUDIODRIVER", "AUDIODEV", "PULSE_SERVER", "PULSE_RUNTIME_PATH",
+                            "PIPEWIRE_REMOTE", "ALSA_CONFIG_PATH", "AUDIODEVICE",
+                            "HOME=" + dir_.string(), "XDG_RUNTIME_DIR=" + dir_.string()}});
+    EXPECT_EQ(result.code(), 1);  // the replayed window was closed
     EXPECT_EQ(result.err,
               "snake: no sound: no sound device or sound server found (and SDL_AUDIODRIVER is "
               "unset); the game plays silently\n");
@@ -308,12 +202,9 @@ TEST_F(ProgramTest, FontconvUnderAFileSizeLimitSaysSoAndLeavesTheFolderAsItWas) 
     fs::copy_file(STRIP_FILE, dir_ / "font2.bmp");
     std::ofstream(dir_ / "bitmap-pc.txt") << "previous table\n";
     const auto before = files_in(dir_);
-    Launch launch;
-    launch.argv = {FONTCONV_PROGRAM};
-    launch.cwd = dir_;
-    launch.file_limit = 1000;  // far less than either table
-    const RunResult result = run_to_end(launch);
-    EXPECT_EQ(result.status, 1);
+    const ProgramRun result = run_to_end(
+        {.argv = {FONTCONV_PROGRAM}, .cwd = dir_, .file_limit = 1000});  // far less than a table
+    EXPECT_EQ(result.code(), 1);
     EXPECT_THAT(result.err, HasSubstr("fontconv: bitmap-pc.txt: "));
     EXPECT_THAT(result.err, HasSubstr("File too large"));
     EXPECT_EQ(files_in(dir_), before);
@@ -321,15 +212,13 @@ TEST_F(ProgramTest, FontconvUnderAFileSizeLimitSaysSoAndLeavesTheFolderAsItWas) 
 
 TEST_F(ProgramTest, FontconvWithAllStreamsClosedConvertsAsUsual) {
     fs::copy_file(STRIP_FILE, dir_ / "font2.bmp");
-    Launch launch;
-    launch.argv = {FONTCONV_PROGRAM};
-    launch.cwd = dir_;
-    ASSERT_EQ(run_to_end(launch).status, 0);
+    ProgramSetup launch{.argv = {FONTCONV_PROGRAM}, .cwd = dir_};
+    ASSERT_EQ(run_to_end(launch).code(), 0);
     const auto expected = files_in(dir_);
     fs::remove(dir_ / "bitmap-pc.txt");
     fs::remove(dir_ / "bitmap-fpga.txt");
     launch.closed = {0, 1, 2};
-    EXPECT_EQ(run_to_end(launch).status, 0);
+    EXPECT_EQ(run_to_end(launch).code(), 0);
     EXPECT_EQ(files_in(dir_), expected);
 }
 

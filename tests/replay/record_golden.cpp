@@ -76,6 +76,16 @@ constexpr ScriptedKey TITLE_KEYS[] = {
 };
 constexpr BotSpan TITLE_BOTS[] = {{0, 6, 800}, {0, 951, 1800}, {1, 951, 1800}};
 
+// Two players on levels 5 to 9: F6 five times on the way up from level 0, then 600 calls of
+// play on each level with both bots steering, each player's extras on the way.
+constexpr ScriptedKey HIGH_LEVEL_KEYS[] = {
+    {5, KEY_F2},    {65, KEY_F6},    {125, KEY_F6}, {185, KEY_F6},        {245, KEY_F6},
+    {305, KEY_F6},  {600, KEY_KP9},  {700, KEY_1},  {905, KEY_F6},        {1200, KEY_KP_PLUS},
+    {1300, KEY_2},  {1505, KEY_F6},  {1800, KEY_3}, {1900, KEY_KP_MINUS}, {2105, KEY_F6},
+    {2705, KEY_F6}, {3305, KEY_F10},
+};
+constexpr BotSpan HIGH_LEVEL_BOTS[] = {{0, 306, 3305}, {1, 306, 3305}};
+
 // A long one-player session for measuring replay speed (not kept in the repository).
 constexpr ScriptedKey LONG_KEYS[] = {{5, KEY_F1}};
 constexpr BotSpan LONG_BOTS[] = {{0, 6, 100000}};
@@ -85,6 +95,7 @@ constexpr Scenario SCENARIOS[] = {
     {"two_player_keys", TWO_PLAYER_KEYS, TWO_PLAYER_BOTS, 4900},
     {"energy_lost_level0", ENERGY_KEYS, ENERGY_BOTS, 3500},
     {"f10_title", TITLE_KEYS, TITLE_BOTS, 1900},
+    {"two_players_levels_5_to_9", HIGH_LEVEL_KEYS, HIGH_LEVEL_BOTS, 3400},
     {"long_session", LONG_KEYS, LONG_BOTS, 100000},
 };
 

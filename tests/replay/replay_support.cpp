@@ -25,13 +25,6 @@ constexpr flow_ops DIGEST_AT_GAME_END = {nullptr, write_digest_at_game_end};
 
 }  // namespace
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 int run_program(const std::vector<std::string>& arguments) {
     std::vector<std::string> words = {"snake"};
     words.insert(words.end(), arguments.begin(), arguments.end());

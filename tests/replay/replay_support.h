@@ -1,15 +1,14 @@
 // What the replay tests and tools share: the program's entry, and headless replays that write a
-// digest line at the end of every game. Key and close events come from key_events.h.
+// digest line at the end of every game. Key and close events come from key_events.h, runs of
+// other programs and files read whole from child_process.h.
 #pragma once
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "key_events.h"
-
-// The whole content of the file at path; empty if it cannot be read.
-std::string read_file(const std::string& path);
 
 // Runs the program's entry with these arguments after the program name; returns its status
 // when it returns (it does only for --help, --version and refused command lines or records).

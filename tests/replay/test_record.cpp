@@ -4,7 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -506,6 +508,10 @@ const Refusal REFUSALS[] = {
      {"--host", "65536"},
      nullptr,
      "the port of --host is not 0..65535: 65536"},
+    {"HostPortLeadingZero",
+     {"--host", "07650"},
+     nullptr,
+     "the port of --host is not 0..65535: 07650"},
     {"JoinWithoutAddress", {"--join"}, nullptr, "HOST[:PORT] must follow --join"},
     {"JoinBadAddress",
      {"--join", "[::1"},
@@ -806,26 +812,50 @@ TEST_P(EarlyEndTest, RecordOfARunWithoutFramesIsRemoved) {
 INSTANTIATE_TEST_SUITE_P(Runs, EarlyEndTest, ::testing::ValuesIn(EARLY_ENDS),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The position in the file at path of descriptor fd of process pid once it has it open (-1
-// while it has not).
-long read_position(pid_t pid, int fd) {
-    std::ifstream info("/proc/" + std::to_string(pid) + "/fdinfo/" + std::to_string(fd));
-    std::string key;
-    long position = -1;
-    info >> key >> position;
-    return key == "pos:" ? position : -1;
+// Where descriptor fd of process pid leads; empty when it is closed.
+std::string descriptor_target(pid_t pid, unsigned long long fd) {
+    std::error_code error;
+    return std::filesystem::read_symlink(
+               "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd), error)
+        .string();
 }
 
-// The descriptor of process pid open on the file at path, or -1.
-int descriptor_of(pid_t pid, const std::string& path) {
-    std::error_code error;
-    const std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";
-    for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
-        if (std::filesystem::read_symlink(entry.path(), error) == path) {
-            return std::stoi(entry.path().filename().string());
+// Lets child, which traces itself (PTRACE_TRACEME) and has stopped, run up to its first read of
+// the file at path: it is then stopped at the entry of that read, whatever it checked at the
+// open. False, with the reason in why, when it ended or failed before.
+bool run_to_first_read(pid_t child, const std::string& path, std::string& why) {
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFSTOPPED(status) ||
+        ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL) != 0) {
+        why = "the child did not stop to be traced";
+        return false;
+    }
+    int signal = 0;
+    for (;;) {
+        if (ptrace(PTRACE_SYSCALL, child, nullptr, signal) != 0 ||
+            waitpid(child, &status, 0) != child) {
+            why = "cannot trace the child";
+            return false;
+        }
+        if (WIFEXITED(status) || WIFSIGNALED(status)) {
+            why = "the child ended before it read the record";
+            return false;
+        }
+        signal = 0;
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+            signal = WSTOPSIG(status);  // a signal of its own: handed on
+            continue;
+        }
+        __ptrace_syscall_info info{};
+        if (ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof info, &info) <= 0) {
+            why = "no system call information";
+            return false;
+        }
+        if (info.op == PTRACE_SYSCALL_INFO_ENTRY && info.entry.nr == SYS_read &&
+            descriptor_target(child, info.entry.args[0]) == path) {
+            return true;
         }
     }
-    return -1;
 }
 
 TEST_F(RecordTest, RefusesARecordThatGrowsPastTheBoundWhileItIsRead) {
@@ -843,36 +873,40 @@ TEST_F(RecordTest, RefusesARecordThatGrowsPastTheBoundWhileItIsRead) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         std::freopen(said.c_str(), "w", stderr);
+        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0 || raise(SIGSTOP) != 0) {
+            std::_Exit(125);
+        }
         const int status = run_program({"--replay", record, "--fast"});
         std::fflush(stderr);
         std::_Exit(status);
     }
-    // Once the reader is into the file, the file grows by another 16 MiB of valid lines.
+    // The reader has opened the file and checked its size, and waits at its first read: the
+    // file grows by another 16 MiB of valid lines before it reads a byte.
+    std::string why;
+    const bool stopped = run_to_first_read(child, record, why);
+    if (stopped) {
+        std::string more;
+        while (more.size() < (16U << 20)) {
+            more += mark;
+        }
+        std::ofstream(record, std::ios::binary | std::ios::app) << more;
+        ptrace(PTRACE_DETACH, child, nullptr, nullptr);
+    } else {
+        kill(child, SIGKILL);
+    }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    int fd = -1;
-    while ((fd < 0 || read_position(child, fd) <= 0) &&
-           std::chrono::steady_clock::now() < deadline) {
-        fd = descriptor_of(child, record);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    std::string more;
-    while (more.size() < (16U << 20)) {
-        more += mark;
-    }
-    std::ofstream(record, std::ios::binary | std::ios::app) << more;
-
     int status = 0;
     pid_t ended = 0;
     while ((ended = waitpid(child, &status, WNOHANG)) == 0 &&
            std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        pause_between_polls();
     }
     if (ended == 0) {
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
         FAIL() << "the replay still runs after 30 s";
     }
-    ASSERT_GE(fd, 0) << "the reader was never seen with the record open";
+    ASSERT_TRUE(stopped) << why;
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
     EXPECT_THAT(read_file(said), HasSubstr(record + ": not a snake record (not a regular file of "

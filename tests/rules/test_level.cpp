@@ -3,7 +3,6 @@
 
 #include <ostream>
 
-#include <cstddef>
 #include <cstring>
 
 #include "rules/level.h"
@@ -178,19 +177,6 @@ TEST_P(RecordReset, ResetsBothRecordsAndThePills) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, RecordReset, ::testing::Values(0, 1, 8, 9));
-
-TEST(SnakeRecord, FieldsHaveTheirOrderAndWidths) {
-    EXPECT_LT(offsetof(snake_type, head), offsetof(snake_type, target_length));
-    EXPECT_LT(offsetof(snake_type, length), offsetof(snake_type, direction));
-    EXPECT_LT(offsetof(snake_type, blocked_by), offsetof(snake_type, double_strength));
-    EXPECT_LT(offsetof(snake_type, restore_y), offsetof(snake_type, x));
-    EXPECT_LT(offsetof(snake_type, energy), offsetof(snake_type, move_delay));
-    EXPECT_LT(offsetof(snake_type, regen_timer), offsetof(snake_type, body));
-    EXPECT_EQ(sizeof(snake_type::direction), 1u);
-    EXPECT_EQ(sizeof(snake_type::move_timer), 1u);
-    EXPECT_EQ(sizeof(snake_type::energy), 4u);
-    EXPECT_EQ(sizeof(snake_type::body), 200u * 8u);
-}
 
 // Level 9: the letters K, I, P and O, one in each box, and nothing else inside the border.
 TEST(LevelNine, LettersLieInsideTheirBoxes) {

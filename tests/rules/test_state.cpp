@@ -2,8 +2,10 @@
 // save and restore put every entry back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "flow/graphics.h"
 #include "rules/keys.h"
@@ -26,47 +28,36 @@ void no_game_end() {}
 constexpr flow_ops OTHER_FLOW_OBSERVER = {nullptr, no_game_end};
 constexpr key_ops OTHER_KEYS = {no_call, nullptr, nullptr, false};
 
-// Changes every entry of the state away from its program-start value.
-void change_every_entry() {
-    set_tile(3, 7, TILE_TYPE_WALL);
-    player[0].body[BODY_SLOTS - 1].y = 9;
-    player[1].regen_timer = 3;
-    pill[PILL_SLOTS - 1].life = 5;
-    pill_num = 2;
-    next_rand = 12345;
-    game_level = 4;
-    game_restart = 1;
-    game_ended = true;
-    queue_key(KEY_UP);
-    queue_key(KEY_F10);
-    process_event_calls = 99;
-    key_source = &OTHER_KEYS;
-    key_observer = &OTHER_KEYS;
-    flow_observer = &OTHER_FLOW_OBSERVER;
-}
-
 TEST(GameState, ResetPutsEveryEntryBackToItsProgramStartValue) {
     reset_game_state();
     const std::uint64_t start_digest = game_state_digest();
-    change_every_entry();
+    // Every byte of every entry of the list changed, and the program's wiring.
+    const int count = game_state_entry_count();
+    ASSERT_GT(count, 0);
+    std::vector<std::vector<unsigned char>> start(count);
+    for (int k = 0; k < count; ++k) {
+        const GameStateEntry entry = game_state_entry(k);
+        ASSERT_NE(entry.address, nullptr) << "entry " << k;
+        auto* bytes = static_cast<unsigned char*>(entry.address);
+        start[k].assign(bytes, bytes + entry.bytes);
+        for (std::size_t b = 0; b < entry.bytes; ++b) {
+            bytes[b] = static_cast<unsigned char>(~bytes[b]);
+        }
+    }
+    key_source = &OTHER_KEYS;
+    key_observer = &OTHER_KEYS;
+    flow_observer = &OTHER_FLOW_OBSERVER;
     reset_game_state();
 
+    for (int k = 0; k < count; ++k) {
+        const GameStateEntry entry = game_state_entry(k);
+        const auto* bytes = static_cast<const unsigned char*>(entry.address);
+        EXPECT_TRUE(std::equal(bytes, bytes + entry.bytes, start[k].begin(), start[k].end()))
+            << "entry " << k << " of the state list (" << entry.bytes << " bytes)";
+    }
     EXPECT_EQ(game_state_digest(), start_digest);
     EXPECT_EQ(count_tiles(0), MAP_CELLS);
-    EXPECT_EQ(get_tile_type(3, 7), 0);
-    EXPECT_EQ(player[0].body[BODY_SLOTS - 1].y, 0);
-    EXPECT_EQ(player[1].regen_timer, 0);
-    EXPECT_EQ(pill[PILL_SLOTS - 1].life, 0);
-    EXPECT_EQ(pill_num, 0);
     EXPECT_EQ(next_rand, RAND_START);
-    EXPECT_EQ(game_level, 0);
-    EXPECT_EQ(game_restart, 0);
-    EXPECT_FALSE(game_ended);
-    for (int q = 0; q < KEY_QUEUE_COUNT; ++q) {
-        EXPECT_EQ(key_buffer_head[q], 0) << "queue " << q;
-        EXPECT_EQ(key_buffer_tail[q], 0) << "queue " << q;
-    }
-    EXPECT_EQ(key_buffer[QUEUE_PLAYER_1][0], 0);
     EXPECT_EQ(process_event_calls, 0U);
     EXPECT_EQ(key_source, &live_keys);
     EXPECT_EQ(key_observer, nullptr);
