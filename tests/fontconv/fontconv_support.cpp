@@ -68,9 +68,8 @@ void write_file(const fs::path& path, const std::string& bytes) {
 
 run_result run_program(const std::vector<std::string>& args, const fs::path& cwd,
                        const std::vector<std::string>& extra_env, unsigned timeout_seconds) {
-    const ProgramRun run =
-        run_child({.argv = args, .env = extra_env, .cwd = cwd},
-                  std::chrono::milliseconds{1000L * timeout_seconds});
+    const ProgramRun run = run_child({.argv = args, .env = extra_env, .cwd = cwd},
+                                     std::chrono::milliseconds{1000L * timeout_seconds});
     EXPECT_TRUE(run.end.ended) << args[0] << " still ran after " << timeout_seconds << " s";
     return {run.code(), run.out, run.err};
 }

@@ -13,9 +13,9 @@
 #include <sstream>
 #include <string>
 
+#include "child_process.h"
 #include "screen_picture.h"
 #include "version.h"
-#include "child_process.h"
 #include "x_session.h"
 
 namespace {
@@ -72,7 +72,8 @@ std::string source_name(const std::string& file) {
 // Runs a shell command line with its output into log; true when it exits with status 0. A build
 // of the packages takes minutes: the bound only stops one that hangs.
 bool run(const std::string& command, const fs::path& log) {
-    const ProgramRun run = run_child({.argv = {"/bin/sh", "-c", command}}, std::chrono::minutes{20});
+    const ProgramRun run =
+        run_child({.argv = {"/bin/sh", "-c", command}}, std::chrono::minutes{20});
     std::ofstream(log, std::ios::binary) << run.out << run.err;
     return run.code() == 0;
 }

@@ -436,9 +436,9 @@ TEST_F(KeyFileTest, ShippedFilesBindWhatTheySay) {
     const RunResult azerty = run_program(
         {"--keys", std::string(KEY_FILES_DIR) + "/azerty.conf", "--print-keys"}, own_config());
     EXPECT_EQ(azerty.status, 0) << azerty.err;
-    for (const char* line : {"player2 up = z\n", "player2 left = q\n", "player2 down = s\n",
-                             "player2 right = d\n", "player2 double strength = 1\n",
-                             "player2 shorter = 2\n", "player2 longer = 3\n"}) {
+    for (const char* line :
+         {"player2 up = z\n", "player2 left = q\n", "player2 down = s\n", "player2 right = d\n",
+          "player2 double strength = 1\n", "player2 shorter = 2\n", "player2 longer = 3\n"}) {
         EXPECT_THAT(azerty.out, HasSubstr(line));
     }
     const RunResult no_keypad = run_program(
