@@ -43,25 +43,46 @@ struct Span {
     int lo, hi;
 };
 
-// Adds to reach every cell of open beside one of its cells and not in barred; returns how many
-// cells it added. Columns outside the field stay empty, so the field's border needs no test.
-int grow(Cells& reach, Span& span, const Cells& open, const Cells& barred) {
+// No cell at all: what a growing set is barred from when nothing bars it.
+constexpr Cells NO_CELLS{};
+
+// Makes cells the one cell (x, y); the span it stands in.
+Span start_at(Cells& cells, int x, int y) {
+    clear(cells);
+    put(cells, x, y);
+    return {x, x};
+}
+
+// One step outwards from cells, over the columns that span may reach (widened by one): for each
+// column x, step(x, here, beside) with here the column as it was before the sweep and beside the
+// cells next to those of cells as they were; step may rewrite cells.col[x] and returns a count,
+// which the sweep adds up. Columns outside the field stay empty, so the field's border needs no
+// test.
+template <typename Step>
+int sweep(Cells& cells, Span& span, Step step) {
     const int from = std::max(span.lo - 1, FIELD_LEFT);
     const int to = std::min(span.hi + 1, FIELD_RIGHT);
-    Column left = reach.col[from - 1];
-    Column here = reach.col[from];
-    int added = 0;
+    Column left = cells.col[from - 1];
+    Column here = cells.col[from];
+    int count = 0;
     for (int x = from; x <= to; ++x) {
-        const Column right = reach.col[x + 1];
-        const Column fresh =
-            (here << 1 | here >> 1 | left | right) & open.col[x] & ~barred.col[x] & ~here;
-        added += std::popcount(fresh);
-        reach.col[x] = here | fresh;
+        const Column right = cells.col[x + 1];
+        count += step(x, here, here << 1 | here >> 1 | left | right);
         left = here;
         here = right;
     }
     span = {from, to};
-    return added;
+    return count;
+}
+
+// Adds to reach every cell of open beside one of its cells and not in barred; returns how many
+// cells it added.
+int grow(Cells& reach, Span& span, const Cells& open, const Cells& barred) {
+    return sweep(reach, span, [&](int x, Column here, Column beside) {
+        const Column fresh = beside & open.col[x] & ~barred.col[x] & ~here;
+        reach.col[x] = here | fresh;
+        return std::popcount(fresh);
+    });
 }
 
 // The four headings' rows in the key table.
@@ -184,14 +205,10 @@ void read_board(Board& board, int me) {
 // to cap.
 int region_size(const Board& board, int x, int y, int cap) {
     Cells reach;
-    clear(reach);
-    Cells none;
-    clear(none);
-    put(reach, x, y);
-    Span span = {x, x};
+    Span span = start_at(reach, x, y);
     int size = 1;
     while (size < cap) {
-        const int added = grow(reach, span, board.open, none);
+        const int added = grow(reach, span, board.open, NO_CELLS);
         if (added == 0) {
             break;
         }
@@ -203,22 +220,12 @@ int region_size(const Board& board, int x, int y, int cap) {
 // Moves a front of cells one step: to the cells of open beside it and not yet visited, which
 // it adds to visited; returns how many there are.
 int advance(Cells& front, Cells& visited, Span& span, const Cells& open) {
-    const int from = std::max(span.lo - 1, FIELD_LEFT);
-    const int to = std::min(span.hi + 1, FIELD_RIGHT);
-    Column left = front.col[from - 1];
-    Column here = front.col[from];
-    int count = 0;
-    for (int x = from; x <= to; ++x) {
-        const Column right = front.col[x + 1];
-        const Column next = (here << 1 | here >> 1 | left | right) & open.col[x] & ~visited.col[x];
-        count += std::popcount(next);
+    return sweep(front, span, [&](int x, Column, Column beside) {
+        const Column next = beside & open.col[x] & ~visited.col[x];
         visited.col[x] |= next;
         front.col[x] = next;
-        left = here;
-        here = right;
-    }
-    span = {from, to};
-    return count;
+        return std::popcount(next);
+    });
 }
 
 // The fewest steps after which a snake whose head enters (x, y) can be beside a cell that its own
@@ -229,10 +236,8 @@ int steps_to_own_tail(const Board& board, int x, int y) {
     Cells left_by_me;
     clear(left_by_me);
     Cells front;
-    clear(front);
-    put(front, x, y);
+    Span span = start_at(front, x, y);
     Cells visited = front;
-    Span span = {x, x};
     int next_leaving = 0;
     for (int steps = 1;; ++steps) {
         while (next_leaving < board.leaving_count &&
@@ -268,11 +273,7 @@ struct Candidate {
 void distances_to(const Board& board, int x, int y, Candidate* candidates, int count, int* distance,
                   int limit) {
     Cells reach;
-    clear(reach);
-    Cells none;
-    clear(none);
-    put(reach, x, y);
-    Span span = {x, x};
+    Span span = start_at(reach, x, y);
     for (int k = 0; k < count; ++k) {
         distance[k] = FAR;
     }
@@ -288,7 +289,7 @@ void distances_to(const Board& board, int x, int y, Candidate* candidates, int c
                 found = true;
             }
         }
-        if (found || grow(reach, span, open, none) == 0) {
+        if (found || grow(reach, span, open, NO_CELLS) == 0) {
             return;
         }
     }
