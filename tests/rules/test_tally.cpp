@@ -85,6 +85,21 @@ std::string caption_now() {
     return title != nullptr ? title : "";
 }
 
+// Scripts a game on level 1, the tally at 3 : 4, whose first round ends as player 1 runs out
+// of energy and whose F10 then ends it; the frames that round lasts.
+unsigned long script_one_round_on_level_1_with_tally_3_4() {
+    const unsigned long out = static_cast<unsigned long>(frames_to_run_out());
+    reset_game_state();
+    match_tally = {{3, 4}};
+    script_keys({{out + 1, KEY_F10}}, [](unsigned long call) {
+        if (call == 1) {
+            place_at_the_border(true, false);
+        }
+    });
+    game_level = 1;
+    return out;
+}
+
 class Tally : public ::testing::Test {
   protected:
     void SetUp() override { reset_match_tally(); }
@@ -124,15 +139,7 @@ TEST_F(Tally, CountsOnlyRoundsThatOnePlayerAloneRanOutOfEnergyIn) {
 // A lone snake has nobody to win against: its rounds leave the tally as it was, and the caption
 // of a one-player game shows none.
 TEST_F(Tally, OnePlayerRoundsScoreNothing) {
-    const unsigned long out = static_cast<unsigned long>(frames_to_run_out());
-    reset_game_state();
-    match_tally = {{3, 4}};
-    script_keys({{out + 1, KEY_F10}}, [](unsigned long call) {
-        if (call == 1) {
-            place_at_the_border(true, false);
-        }
-    });
-    game_level = 1;
+    const unsigned long out = script_one_round_on_level_1_with_tally_3_4();
     play_games(1);
     EXPECT_EQ(process_event_calls, out + 1) << "the first round did not end as player 1 ran out";
     EXPECT_EQ(match_tally.wins[P1], 3);
@@ -143,15 +150,7 @@ TEST_F(Tally, OnePlayerRoundsScoreNothing) {
 // A game against the computer counts in a tally of its own: the two-player games' tally waits
 // for the next of them, and the computer against itself has a third.
 TEST_F(Tally, EachKindOfGameCountsInATallyOfItsOwn) {
-    const unsigned long out = static_cast<unsigned long>(frames_to_run_out());
-    reset_game_state();
-    match_tally = {{3, 4}};
-    script_keys({{out + 1, KEY_F10}}, [](unsigned long call) {
-        if (call == 1) {
-            place_at_the_border(true, false);
-        }
-    });
-    game_level = 1;
+    const unsigned long out = script_one_round_on_level_1_with_tally_3_4();
     play_chosen_games({2, MatchKind::against_computer});
     EXPECT_EQ(process_event_calls, out + 1) << "the first round did not end as player 1 ran out";
     EXPECT_EQ(match_kind(), MatchKind::against_computer);
