@@ -51,20 +51,9 @@ constexpr milliseconds REPLAY_TIMEOUT{60000};
 // Every comparison of the records covers their first digests: both have reached this call.
 constexpr unsigned long COMPARED_CALLS = 2 * NET_UDP_DIGEST_CALLS;
 
-// Waits at most timeout for the caption of game to hold text (or, with shown false, to be
-// without it).
-bool caption_shows(GameSession& game, const std::string& text, milliseconds timeout = STATE_TIMEOUT,
-                   bool shown = true) {
-    const auto deadline = Clock::now() + timeout;
-    for (;;) {
-        if ((game.window_title().find(text) != std::string::npos) == shown) {
-            return true;
-        }
-        if (Clock::now() >= deadline) {
-            return false;
-        }
-        pause_between_polls();
-    }
+// Waits as long as a session state may take for the caption of game to hold text.
+bool caption_shows(GameSession& game, const std::string& text) {
+    return caption_shows(game, text, STATE_TIMEOUT);
 }
 
 // The whole lines of the file at path (a line still being written is left out).
@@ -132,6 +121,18 @@ std::vector<std::string> lines_before(const std::vector<std::string>& lines, uns
         }
     }
     return kept;
+}
+
+// Checks that the records at host_path and join_path, of a session played past call 60, agree
+// call for call up to where the first of them ends.
+void expect_session_records_agree(const std::string& host_path, const std::string& join_path) {
+    const std::vector<std::string> a = read_lines(host_path);
+    const std::vector<std::string> b = read_lines(join_path);
+    ASSERT_GE(a.size(), 3u);
+    ASSERT_GE(b.size(), 3u);
+    const unsigned long end = std::min(line_call(a.back()), line_call(b.back()));
+    EXPECT_GT(end, 60u);
+    EXPECT_EQ(lines_before(a, end), lines_before(b, end));
 }
 
 // Plays record offline as fast as it goes; the exit status, or -1.
@@ -692,13 +693,7 @@ TEST_F(NetworkGame, AfterASessionTheHostPlaysASecondOneRecordedBesideTheFirst) {
     ASSERT_TRUE(caption_shows(host, "waiting on port", SESSION_END_TIMEOUT)) << host.window_title();
     // The second session began from the program's start state: its record beside the first
     // replays on its own, and agrees with the joining side's call for call.
-    const std::vector<std::string> a = read_lines(host_record() + ".2");
-    const std::vector<std::string> b = read_lines(join_record());
-    ASSERT_GE(a.size(), 3u);
-    ASSERT_GE(b.size(), 3u);
-    const unsigned long end = std::min(line_call(a.back()), line_call(b.back()));
-    EXPECT_GT(end, 60u);
-    EXPECT_EQ(lines_before(a, end), lines_before(b, end));
+    ASSERT_NO_FATAL_FAILURE(expect_session_records_agree(host_record() + ".2", join_record()));
     EXPECT_EQ(replay_status(host_record() + ".2"), 1);
     EXPECT_EQ(replay_status(host_record()), 1);
 }
@@ -726,13 +721,8 @@ TEST_F(NetworkGame, AJoinerWhoseSessionEndedJoinsTheSameHostAgainWithF3) {
     ASSERT_TRUE(caption_shows(host, "waiting on port", SESSION_END_TIMEOUT)) << host.window_title();
     // Both second sessions began from the program's start state and are recorded beside the
     // first ones: they agree call for call and replay.
-    const std::vector<std::string> a = read_lines(host_record() + ".2");
-    const std::vector<std::string> b = read_lines(join_record() + ".2");
-    ASSERT_GE(a.size(), 3u);
-    ASSERT_GE(b.size(), 3u);
-    const unsigned long end = std::min(line_call(a.back()), line_call(b.back()));
-    EXPECT_GT(end, 60u);
-    EXPECT_EQ(lines_before(a, end), lines_before(b, end));
+    ASSERT_NO_FATAL_FAILURE(
+        expect_session_records_agree(host_record() + ".2", join_record() + ".2"));
     EXPECT_EQ(replay_status(join_record() + ".2"), 1);
     EXPECT_EQ(replay_status(host_record() + ".2"), 1);
 }
@@ -1052,13 +1042,7 @@ TEST_F(NetworkGame, ASilentJoinersSessionEndsAndTheNextJoinerBeginsANewOne) {
     ASSERT_TRUE(join.send_close_request());
     ASSERT_TRUE(caption_shows(host, "waiting on port", SESSION_END_TIMEOUT)) << host.window_title();
     EXPECT_EQ(host_err_lines("snake: connected to").size(), 2u);
-    const std::vector<std::string> a = read_lines(host_record() + ".2");
-    const std::vector<std::string> b = read_lines(join_record());
-    ASSERT_GE(a.size(), 3u);
-    ASSERT_GE(b.size(), 3u);
-    const unsigned long end = std::min(line_call(a.back()), line_call(b.back()));
-    EXPECT_GT(end, 60u);
-    EXPECT_EQ(lines_before(a, end), lines_before(b, end));
+    ASSERT_NO_FATAL_FAILURE(expect_session_records_agree(host_record() + ".2", join_record()));
     EXPECT_EQ(replay_status(host_record() + ".2"), 1);
 }
 

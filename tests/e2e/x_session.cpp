@@ -351,3 +351,16 @@ std::pair<std::string, std::string> GameSession::window_class() {
     XFree(hint.res_class);
     return names;
 }
+
+bool caption_shows(GameSession& game, const std::string& text, milliseconds timeout, bool shown) {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        if ((game.window_title().find(text) != std::string::npos) == shown) {
+            return true;
+        }
+        if (Clock::now() >= deadline) {
+            return false;
+        }
+        pause_between_polls();
+    }
+}

@@ -85,6 +85,11 @@ struct GameSession {
     ProcessEnd wait_for_game_end(std::chrono::milliseconds timeout);
 };
 
+// Waits at most timeout for the caption of game to hold text (or, with shown false, to be
+// without it).
+bool caption_shows(GameSession& game, const std::string& text, std::chrono::milliseconds timeout,
+                   bool shown = true);
+
 // Takes screenshots until one satisfies done, at most until timeout has passed. Returns the
 // satisfying picture, or the last one taken when none did (empty if none could be taken).
 template <typename Predicate>

@@ -29,21 +29,6 @@ constexpr milliseconds STATE_TIMEOUT{30000};
 // A round lost by energy: about 8 s of play.
 constexpr milliseconds ROUND_TIMEOUT{60000};
 
-// Waits at most timeout until the caption of game holds text (or, with shown false, does not).
-bool caption_shows(GameSession& game, const std::string& text, milliseconds timeout,
-                   bool shown = true) {
-    const auto deadline = Clock::now() + timeout;
-    for (;;) {
-        if ((game.window_title().find(text) != std::string::npos) == shown) {
-            return true;
-        }
-        if (Clock::now() >= deadline) {
-            return false;
-        }
-        pause_between_polls();
-    }
-}
-
 // The call of the last whole line of a record, 0 for none.
 unsigned long last_call(const std::string& record) {
     const std::string text = read_file(record);
