@@ -1,15 +1,12 @@
 // The game's side of the input events.
 #include "flow/events.h"
 
-#include <SDL.h>
-
 #include <initializer_list>
 
 #include "flow/pause.h"
 #include "flow/program_actions.h"
 #include "platform/event_pump.h"
 #include "platform/shutdown.h"
-#include "rules/key_codes.h"
 #include "rules/keys.h"
 
 namespace {
