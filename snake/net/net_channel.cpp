@@ -59,12 +59,12 @@ NetTake net_channel_accept(NetChannel& c, const NetAddress& from, const NetDatag
     ++c.rate_count;
     c.counters.bytes_received += length;
     ++c.counters.datagrams_received;
-    if (d.kind == NetUdpKind::play && d.seq > c.seq_in + NET_SEQ_JUMP_LIMIT) {
-        // Taken, it would make every real datagram after it stale.
-        return faulty(why, "its sequence number %lu jumps %lu past the last one taken (%lu)", d.seq,
-                      d.seq - c.seq_in, c.seq_in);
-    }
     if (d.kind == NetUdpKind::play) {
+        if (d.seq > c.seq_in + NET_SEQ_JUMP_LIMIT) {
+            // Taken, it would make every real datagram after it stale.
+            return faulty(why, "its sequence number %lu jumps %lu past the last one taken (%lu)",
+                          d.seq, d.seq - c.seq_in, c.seq_in);
+        }
         if (d.seq > c.seq_in) {
             const unsigned long shift = d.seq - c.seq_in;
             c.seq_seen = shift >= NET_SEQ_WINDOW ? 1 : c.seq_seen << shift | 1;
