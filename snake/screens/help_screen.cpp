@@ -116,6 +116,15 @@ void add_shared_line(HelpText& text, const KeyLine& line) {
     add_line(text, keys, line.screen_text);
 }
 
+// Appends item to keys, of which length bytes are used, after separator unless it is the first;
+// what does not fit is cut.
+void append_key_name(char (&keys)[HELP_TEXT_WIDTH + 1], std::size_t& length, const char* separator,
+                     const char* item) {
+    const int written =
+        snprintf(keys + length, sizeof keys - length, "%s%s", length == 0 ? "" : separator, item);
+    length = std::min(length + static_cast<std::size_t>(std::max(written, 0)), sizeof keys - 1);
+}
+
 // Writes into keys the keys of the program's actions that wanted accepts, which no key file
 // changes, with ", " between ("P, PAUSE", "CTRL Q").
 template <typename Accepts>
@@ -128,10 +137,9 @@ void name_program_keys(char (&keys)[HELP_TEXT_WIDTH + 1], Accepts wanted) {
         }
         char name[SCREEN_KEY_NAME_LIMIT];
         key_screen_name(row.key, name, sizeof name);
-        const int written =
-            snprintf(keys + length, sizeof keys - length, "%s%s%s", length == 0 ? "" : ", ",
-                     row.modifiers != 0 ? "CTRL " : "", name);
-        length = std::min(length + static_cast<std::size_t>(std::max(written, 0)), sizeof keys - 1);
+        char item[sizeof "CTRL " + SCREEN_KEY_NAME_LIMIT];
+        snprintf(item, sizeof item, "%s%s", row.modifiers != 0 ? "CTRL " : "", name);
+        append_key_name(keys, length, ", ", item);
     }
 }
 
@@ -154,13 +162,12 @@ void add_last_line(HelpText& text) {
     add_line(text, line, "");
 }
 
-// The lines of kind: the shared keys, two to a line where they pair up, or the program's keys.
-void add_key_lines(HelpText& text, KeyLineKind kind) {
+// The key table's lines of kind, each written by add: the shared keys, two to a line where they
+// pair up, or the program's keys.
+void add_key_lines(HelpText& text, KeyLineKind kind, void (*add)(HelpText&, const KeyLine&)) {
     for (const KeyLine& line : KEY_LINES) {
-        if (line.kind == kind && kind == KeyLineKind::shared) {
-            add_shared_line(text, line);
-        } else if (line.kind == kind && kind == KeyLineKind::program) {
-            add_program_line(text, line);
+        if (line.kind == kind) {
+            add(text, line);
         }
     }
 }
@@ -180,9 +187,7 @@ void add_computer_games(HelpText& text) {
     for (const int key : TITLE_KEYS) {
         char name[SCREEN_KEY_NAME_LIMIT];
         key_screen_name(key, name, sizeof name);
-        const int written =
-            snprintf(keys + length, sizeof keys - length, "%s%s", length == 0 ? "" : " / ", name);
-        length = std::min(length + static_cast<std::size_t>(std::max(written, 0)), sizeof keys - 1);
+        append_key_name(keys, length, " / ", name);
     }
     add_line(text, keys, COMPUTER_GAMES);
     char names[PLAYER_COUNT][16];
@@ -212,9 +217,9 @@ void compose_help(HelpText& text) {
     text.count = 0;
     add_player_keys(text);
     next_line(text);
-    add_key_lines(text, KeyLineKind::shared);
+    add_key_lines(text, KeyLineKind::shared, add_shared_line);
     add_computer_games(text);
-    add_key_lines(text, KeyLineKind::program);
+    add_key_lines(text, KeyLineKind::program, add_program_line);
     next_line(text);
     for (const FixedRow& row : PILL_ROWS) {
         add_line(text, row.left, row.right);
