@@ -104,6 +104,12 @@ void sample_ahead(NetLink& s, unsigned long their_call) {
     s.ahead_next = (s.ahead_next + 1) % NET_CLOCK_WINDOW;
 }
 
+// How far this side ran ahead of the other, in thousandths of a call, averaged over the window
+// of samples (0 before any).
+long average_ahead(const NetLink& s) {
+    return s.ahead_count == 0 ? 0 : s.ahead_sum / s.ahead_count;
+}
+
 std::uint64_t token_of(const NetLink& s, const NetAddress& address) {
     const std::uint64_t t = net_keyed_hash(s.key[0], s.key[1], address.bytes, address.length);
     return t == 0 ? 1 : t;
@@ -622,14 +628,9 @@ bool net_link_other_went_on(const NetLink& s) {
     return s.paused != 0 && s.remote_resumed >= s.paused;
 }
 
-long net_link_average_ahead(const NetLink& s) {
-    return s.ahead_count == 0 ? 0 : s.ahead_sum / s.ahead_count;
-}
-
 bool net_link_clock_wait_due(NetLink& s) {
     if (++s.calls_since_clock_wait <= NET_CLOCK_WAIT_GAP_CALLS ||
-        s.ahead_count < NET_CLOCK_WINDOW / 4 ||
-        net_link_average_ahead(s) <= NET_CLOCK_AHEAD_MILLICALLS) {
+        s.ahead_count < NET_CLOCK_WINDOW / 4 || average_ahead(s) <= NET_CLOCK_AHEAD_MILLICALLS) {
         return false;
     }
     // Every sample held was taken a call further ahead than this side now is.

@@ -221,10 +221,6 @@ bool net_link_other_went_on(const NetLink& s);
 // last call and half the round trip, at this moment.
 int net_link_calls_ahead(const NetLink& s);
 
-// How far this side ran ahead of the other, in thousandths of a call, averaged over the window
-// of samples (0 before any).
-long net_link_average_ahead(const NetLink& s);
-
 // Asked before each call that may run: true when this side should wait a call for the other's
 // clock instead (it runs ahead over the window by more than NET_CLOCK_AHEAD_MILLICALLS, and
 // NET_CLOCK_WAIT_GAP_CALLS calls went since the last such wait). The samples then count the
