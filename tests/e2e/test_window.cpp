@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 
@@ -226,8 +225,7 @@ TEST_P(OversizedWindow, IsSaidOnStandardErrorAndOpensAsAsked) {
                "/bin/sh");
     // A window beyond the screen's edge gives no screenshot: its size shows what was opened.
     EXPECT_EQ(session.window_size(), std::make_pair(640 * factor, 480 * factor));
-    std::ifstream in(log);
-    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string said = read_file(log);
     std::remove(log.c_str());
     if (GetParam().warned) {
         EXPECT_NE(said.find("snake: --scale 3: a 1920x1440 window is larger than the 1920x1080 "
