@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "computer/computer.h"
+#include "program_io.h"
 #include "rules/frame_rate.h"
 #include "rules/key_bindings.h"
 #include "rules/keys.h"
@@ -199,17 +200,8 @@ JobResult run_job(const Pairing& pairing, int pairing_index, int level, int roun
 }
 
 // A job's result through a pipe: three counts, then each vector as its size and its elements.
-bool write_all(int fd, const void* data, std::size_t size) {
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = write(fd, p, size);
-        if (n <= 0) {
-            return false;
-        }
-        p += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
+bool write_bytes(int fd, const void* data, std::size_t size) {
+    return write_all(fd, static_cast<const char*>(data), size);
 }
 
 bool read_all(int fd, void* data, std::size_t size) {
@@ -228,7 +220,7 @@ bool read_all(int fd, void* data, std::size_t size) {
 template <typename T>
 bool write_vector(int fd, const std::vector<T>& v) {
     const std::size_t n = v.size();
-    return write_all(fd, &n, sizeof n) && write_all(fd, v.data(), n * sizeof(T));
+    return write_bytes(fd, &n, sizeof n) && write_bytes(fd, v.data(), n * sizeof(T));
 }
 
 template <typename T>
@@ -243,9 +235,10 @@ bool read_vector(int fd, std::vector<T>& v) {
 
 bool write_result(int fd, const JobResult& r) {
     const int counts[3] = {r.a_wins, r.b_wins, r.draws};
-    return write_all(fd, counts, sizeof counts) && write_all(fd, r.first_max, sizeof r.first_max) &&
-           write_vector(fd, r.round_frames) && write_vector(fd, r.ended_frames) &&
-           write_vector(fd, r.decision_ns[0]) && write_vector(fd, r.decision_ns[1]);
+    return write_bytes(fd, counts, sizeof counts) &&
+           write_bytes(fd, r.first_max, sizeof r.first_max) && write_vector(fd, r.round_frames) &&
+           write_vector(fd, r.ended_frames) && write_vector(fd, r.decision_ns[0]) &&
+           write_vector(fd, r.decision_ns[1]);
 }
 
 bool read_result(int fd, JobResult& r) {

@@ -74,24 +74,21 @@ const snakePage = (() => {
 
     // The game keys (SDL 1.2 numbers) that touch enters: each player's steering, and player 1's
     // extras.
-    const STEERING = {
-        1: {up: 273, down: 274, right: 275, left: 276},
-        2: {up: 119, down: 115, right: 100, left: 97},
-    };
+    const STEERING = {1: snakeKeys.player1, 2: snakeKeys.player2};
     // The touch controls under the canvas: [label, what it does, browser key number or game
     // key]. The program's keys go as the keyboard's keys; player 1's extras as game keys.
     const TOUCH_BUTTONS = [
-        ['F1', 'a game for one player', {key: 112}],
-        ['F2', 'a game for two players', {key: 113}],
-        ['F3', 'a game against the computer', {key: 114}],
-        ['F4', 'watch the computer play', {key: 115}],
-        ['P', 'pause and go on', {key: 80}],
-        ['H', 'help: the keys and the pills', {key: 72}],
+        ['F1', 'a game for one player', {key: snakeKeys.numbers.F1}],
+        ['F2', 'a game for two players', {key: snakeKeys.numbers.F2}],
+        ['F3', 'a game against the computer', {key: snakeKeys.numbers.F3}],
+        ['F4', 'watch the computer play', {key: snakeKeys.numbers.F4}],
+        ['P', 'pause and go on', {key: snakeKeys.numbers.P}],
+        ['H', 'help: the keys and the pills', {key: snakeKeys.numbers.H}],
         ['M', 'sound off and on', {key: KEY_M}],
-        ['F10', 'back to the title screen', {key: 121}],
-        ['double', 'QUENDAR\'s double strength', {gameKey: 265}],
-        ['longer', 'QUENDAR longer', {gameKey: 270}],
-        ['shorter', 'QUENDAR shorter', {gameKey: 269}],
+        ['F10', 'back to the title screen', {key: snakeKeys.numbers.F10}],
+        ['double', 'QUENDAR\'s double strength', {gameKey: snakeKeys.player1.double_strength}],
+        ['longer', 'QUENDAR longer', {gameKey: snakeKeys.player1.longer}],
+        ['shorter', 'QUENDAR shorter', {gameKey: snakeKeys.player1.shorter}],
     ];
     // A drag on the canvas steers once it has gone this far (CSS pixels, about 4 mm).
     const SWIPE_DISTANCE = 15;

@@ -295,10 +295,6 @@ void distances_to(const Board& board, int x, int y, Candidate* candidates, int c
     }
 }
 
-bool is_longer_pill(int type) {
-    return type == PILL_LONGER || type >= PILL_TYPE_COUNT - 2;
-}
-
 // Whether a strength goes for a pill of type: an H pill when energy is low, an I pill when it is
 // low and no double strength lasts, a longer pill for a strength that grows.
 bool wants_pill(const StrengthRule& rule, const snake_type& snake, int type) {
@@ -345,12 +341,8 @@ int territory(const Board& board, int mine_x, int mine_y, int other_x, int other
     Cells open = board.open;
     Cells mine;
     Cells theirs;
-    clear(mine);
-    clear(theirs);
-    put(mine, mine_x, mine_y);
-    put(theirs, other_x, other_y);
-    Span my_span = {mine_x, mine_x};
-    Span their_span = {other_x, other_x};
+    Span my_span = start_at(mine, mine_x, mine_y);
+    Span their_span = start_at(theirs, other_x, other_y);
     int my_count = 1;
     int their_count = 1;
     int next_leaving = 0;

@@ -163,50 +163,56 @@ constexpr const char* binding_fault_in(std::span<const KeyBinding> table) {
     return nullptr;
 }
 
-// How many lines name player p's action (a steering line names up, left, down and right).
-constexpr int lines_naming(int p, KeyAction action) {
+// How many lines of the key table count names (count(line) tells how often line names it).
+template <typename Count>
+constexpr int lines_naming(Count count) {
     int lines = 0;
     for (const KeyLine& line : KEY_LINES) {
-        const bool steering = action == KeyAction::up || action == KeyAction::down ||
-                              action == KeyAction::left || action == KeyAction::right;
-        if (line.kind == KeyLineKind::steer) {
-            lines += line.player == p && steering ? 1 : 0;
-        } else if (line.kind == KeyLineKind::player && line.player == p) {
-            for (const KeyAction named : line.actions) {
-                lines += named == action ? 1 : 0;
-            }
-        }
+        lines += count(line);
     }
     return lines;
+}
+
+// How many lines name player p's action (a steering line names up, left, down and right).
+constexpr int lines_naming(int p, KeyAction action) {
+    const bool steering = action == KeyAction::up || action == KeyAction::down ||
+                          action == KeyAction::left || action == KeyAction::right;
+    return lines_naming([&](const KeyLine& line) {
+        if (line.player != p) {
+            return 0;
+        }
+        if (line.kind == KeyLineKind::steer) {
+            return steering ? 1 : 0;
+        }
+        return line.kind == KeyLineKind::player
+                   ? static_cast<int>(
+                         std::count(std::begin(line.actions), std::end(line.actions), action))
+                   : 0;
+    });
 }
 
 // How many lines name shared action action.
 constexpr int lines_naming(KeyAction action) {
-    int lines = 0;
-    for (const KeyLine& line : KEY_LINES) {
-        if (line.kind == KeyLineKind::shared) {
-            lines += (line.actions[0] == action ? 1 : 0) + (line.actions[1] == action ? 1 : 0);
-        }
-    }
-    return lines;
+    return lines_naming([&](const KeyLine& line) {
+        return line.kind == KeyLineKind::shared
+                   ? static_cast<int>(
+                         std::count(std::begin(line.actions), std::end(line.actions), action))
+                   : 0;
+    });
 }
 
 // How many lines name program action program.
 constexpr int lines_naming(ProgramAction program) {
-    int lines = 0;
-    for (const KeyLine& line : KEY_LINES) {
-        lines += line.kind == KeyLineKind::program && line.program == program ? 1 : 0;
-    }
-    return lines;
+    return lines_naming([&](const KeyLine& line) {
+        return line.kind == KeyLineKind::program && line.program == program ? 1 : 0;
+    });
 }
 
 // How many lines name title key what.
 constexpr int lines_naming(TitleKey what) {
-    int lines = 0;
-    for (const KeyLine& line : KEY_LINES) {
-        lines += line.kind == KeyLineKind::title && line.title == what ? 1 : 0;
-    }
-    return lines;
+    return lines_naming([&](const KeyLine& line) {
+        return line.kind == KeyLineKind::title && line.title == what ? 1 : 0;
+    });
 }
 
 // True when every action, program action and title key has its line, once: a key offered only after

@@ -23,8 +23,6 @@ constexpr ActionName ACTION_NAMES[] = {
 #include "rules/key_actions.def"
 };
 
-// A key file holds a few dozen short lines; anything far larger is not one.
-
 constexpr const char* PLAYER_WORDS[] = {"player1", "player2"};
 
 struct HatName {

@@ -11,8 +11,8 @@
 
 #include "rules/key_bindings.h"
 
-// The most a key file may hold; the platform's reader refuses a larger file
-// (platform/key_file_load.h).
+// The most a key file may hold (it has a few dozen short lines; anything far larger is not one);
+// the platform's reader refuses a larger file (platform/key_file_load.h).
 inline constexpr std::size_t KEY_FILE_MAX_BYTES = 65536;
 
 // Why a key file is refused, and on which line (1 for the first).

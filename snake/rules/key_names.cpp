@@ -74,24 +74,26 @@ int latin1_key(std::string_view text) {
     return static_cast<int>(code);
 }
 
-}  // namespace
-
-const char* key_name(int sym) {
+// The row of symbol sym, or nullptr for a number that is no symbol.
+const KeyName* row_of(int sym) {
     for (const KeyName& row : KEY_NAMES) {
         if (row.sym == sym) {
-            return row.name[0] != '\0' ? row.name : nullptr;
+            return &row;
         }
     }
     return nullptr;
 }
 
+}  // namespace
+
+const char* key_name(int sym) {
+    const KeyName* row = row_of(sym);
+    return row != nullptr && row->name[0] != '\0' ? row->name : nullptr;
+}
+
 const char* key_label(int sym) {
-    for (const KeyName& row : KEY_NAMES) {
-        if (row.sym == sym) {
-            return row.label;
-        }
-    }
-    return "";
+    const KeyName* row = row_of(sym);
+    return row != nullptr ? row->label : "";
 }
 
 int key_for_name(std::string_view text) {

@@ -17,6 +17,11 @@ inline constexpr int PILL_HEALTH = 4;
 inline constexpr int PILL_SURPRISE = 5;
 inline constexpr int PILL_TYPE_COUNT = 8;
 
+// Whether a pill of type makes its eater longer.
+constexpr bool is_longer_pill(int type) {
+    return type == PILL_LONGER || type >= PILL_TYPE_COUNT - 2;
+}
+
 struct pill_type {
     std::int32_t x;
     std::int32_t y;

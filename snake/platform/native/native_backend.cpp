@@ -15,7 +15,6 @@ static_assert(KEY_UP == SDLK_UP && KEY_DOWN == SDLK_DOWN && KEY_RIGHT == SDLK_RI
 static_assert(KEY_F1 == SDLK_F1 && KEY_F2 == SDLK_F2 && KEY_F5 == SDLK_F5 && KEY_F6 == SDLK_F6 &&
               KEY_F10 == SDLK_F10 && KEY_F11 == SDLK_F11 && KEY_F12 == SDLK_F12);
 static_assert(KEY_P == SDLK_p && KEY_Q == SDLK_q && KEY_PAUSE == SDLK_PAUSE);
-static_assert(KEY_H == SDLK_h && KEY_F12 == SDLK_F12);
 static_assert(KEY_UNKNOWN == SDLK_UNKNOWN && KEY_CODE_LIMIT == SDLK_LAST);
 
 void backend_event_as_sdl12(SDL_Event&) {}
