@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {ComputerStrength::normal},
                                NONE,
                                HEADING_LEFT}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_names::by_name);
 
 // The first position above, with the snake as player 1's or player 2's.
 void lay_turn_up(int i) {
@@ -259,7 +259,7 @@ TEST_P(HeadingKeys, PressedOnlyWhenTheStepIsDueAndTheQueueEmpty) {
 INSTANTIATE_TEST_SUITE_P(Computer, HeadingKeys,
                          ::testing::Values(KeyCase{"Player1", P1, KEY_UP},
                                            KeyCase{"Player2", P2, KEY_W}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_names::by_name);
 
 // A source behind the computer, and an observer of every key taken in.
 int base_calls = 0;
@@ -326,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {{true, true}, {NORMAL, ComputerStrength::hard}},
                                  {KEY_DOWN, KEY_S, KEY_KP_PLUS, KEY_3, KEY_F5, KEY_F1},
                                  {KEY_UP, KEY_W, KEY_F5, KEY_F1}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_names::by_name);
 
 TEST(ComputerKeys, NothingPressedToGoStraightOn) {
     lay_position(ROOM_WITH_H_PILL, HEADING_UP, MAX_ENERGY);

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -22,18 +21,10 @@ using std::chrono::milliseconds;
 constexpr milliseconds STATE_TIMEOUT{15000};
 constexpr int KEY_F2 = 283;
 
-// What path holds, or "" when it cannot be read.
-std::string file_text(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The key numbers of the record's key lines, in order.
 std::vector<int> record_keys(const std::string& path) {
     std::vector<int> keys;
-    std::istringstream lines(file_text(path));
+    std::istringstream lines(read_file(path));
     for (std::string line; std::getline(lines, line);) {
         std::istringstream words(line);
         std::string word;
@@ -80,7 +71,7 @@ TEST(KeyboardMap, AzertyFileTakesPlayer2sKeysOnAFrenchMap) {
     // top row's first three keys, and a where QWERTY has q.
     const std::string keymap = (work / "keymap.xkb").string();
     ASSERT_TRUE(run_on_display(session, {"xkbcomp", "-xkb", session.server.display_name, keymap}));
-    const std::string map = file_text(keymap);
+    const std::string map = read_file(keymap);
     for (const auto& [place, symbol] : {std::pair{"AE01", "ampersand"},
                                         {"AE02", "eacute"},
                                         {"AE03", "quotedbl"},

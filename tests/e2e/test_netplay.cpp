@@ -660,7 +660,7 @@ INSTANTIATE_TEST_SUITE_P(
                               nullptr},
                       EndCase{"Silent", SIGSTOP, "the other side sent nothing for 5 seconds",
                               "this side stood still for"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_names::by_name);
 
 TEST_F(NetworkGame, AfterASessionTheHostPlaysASecondOneRecordedBesideTheFirst) {
     ASSERT_NO_FATAL_FAILURE(start_both());
@@ -766,7 +766,7 @@ TEST_P(EndWhileWaiting, EndsTheProgramAndItsRecordWithClose) {
 INSTANTIATE_TEST_SUITE_P(Ends, EndWhileWaiting,
                          ::testing::Values(WaitEndCase{"WindowClosed", false},
                                            WaitEndCase{"CtrlQ", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_names::by_name);
 
 TEST_F(NetworkGame, TheJoinerSaysSoWhenTheHostIsKilled) {
     ASSERT_NO_FATAL_FAILURE(start_both());
@@ -960,7 +960,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "0000000000000000",
                     "faulty datagram"},
         HostileCase{"Malformed", "snake-udp 1 TOKEN play x", "faulty datagram"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_names::by_name);
 
 // A stranger that sends empty datagrams to the host's port, about rate a second, until stopped.
 struct EmptyFlood {

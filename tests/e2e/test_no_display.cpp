@@ -71,7 +71,7 @@ TEST_P(NoDisplayTest, EndsWithStatus1AndSaysSo) {
 INSTANTIATE_TEST_SUITE_P(Displays, NoDisplayTest,
                          ::testing::Values(NoDisplay{"Unset", {"DISPLAY"}},
                                            NoDisplay{"WithoutServer", {NO_SERVER_THERE}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_names::by_name);
 
 // A driver that shows nothing, asked for on purpose (as the tests ask for "dummy"): the game runs,
 // its record reaching the first mark a second in, and is still running then.
@@ -99,6 +99,6 @@ INSTANTIATE_TEST_SUITE_P(Drivers, AskedInvisibleDriver,
                                            NoDisplay{"OffscreenInAList",
                                                      {"SDL_VIDEODRIVER=x11,OFFSCREEN"}},
                                            NoDisplay{"Dummy", {"SDL_VIDEODRIVER=dummy"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_names::by_name);
 
 }  // namespace

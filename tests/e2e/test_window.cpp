@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 
@@ -203,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
         WindowSizeCase{"ScaleOptionBeatsUserScaling",
                        {.args = {"--scale", "1"}, .env = {"SDL12COMPAT_WINDOW_SCALING=2"}},
                        1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_names::by_name);
 
 struct OversizedCase {
     const char* name;
@@ -226,8 +225,7 @@ TEST_P(OversizedWindow, IsSaidOnStandardErrorAndOpensAsAsked) {
                "/bin/sh");
     // A window beyond the screen's edge gives no screenshot: its size shows what was opened.
     EXPECT_EQ(session.window_size(), std::make_pair(640 * factor, 480 * factor));
-    std::ifstream in(log);
-    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string said = read_file(log);
     std::remove(log.c_str());
     if (GetParam().warned) {
         EXPECT_NE(said.find("snake: --scale 3: a 1920x1440 window is larger than the 1920x1080 "
@@ -243,7 +241,7 @@ TEST_P(OversizedWindow, IsSaidOnStandardErrorAndOpensAsAsked) {
 INSTANTIATE_TEST_SUITE_P(OnFullHd, OversizedWindow,
                          ::testing::Values(OversizedCase{"ScaleThree", 3, true},
                                            OversizedCase{"ScaleTwo", 2, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_names::by_name);
 
 // Fullscreen needs a window manager that honours the fullscreen state; on a 1280x960 desktop the
 // frame fills it exactly twice enlarged.
@@ -586,7 +584,7 @@ INSTANTIATE_TEST_SUITE_P(Players, Steering,
                                           {30, 30},
                                           LEFT,
                                           {{{"w", UP}, {"d", RIGHT}, {"s", DOWN}, {"a", LEFT}}}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_names::by_name);
 
 TEST_F(GameWindow, F10BringsBackTheTitleScreen) {
     start_game();
@@ -623,7 +621,7 @@ INSTANTIATE_TEST_SUITE_P(States, ClosingTheWindow,
                                            CloseCase{"CtrlQOnTheTitleScreen", nullptr, {"ctrl+q"}},
                                            CloseCase{"CtrlQDuringAGame", "F1", {"ctrl+q"}},
                                            CloseCase{"CtrlQWhilePaused", "F1", {"p", "ctrl+q"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_names::by_name);
 
 struct DisplayLossCase {
     const char* name;
@@ -652,7 +650,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DisplayLossCase{"TitleScreenServerTerminated", nullptr, SIGTERM},
                       DisplayLossCase{"GameServerKilled", "F1", SIGKILL},
                       DisplayLossCase{"GameServerTerminated", "F1", SIGTERM}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_names::by_name);
 
 // The class that the installed desktop entry names for its windows.
 std::string desktop_entry_window_class() {

@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                   MatchKind::computer_only},
         // The help holds the title screen within its pass; the F1 that closes it starts nothing.
         TitleCase{"HelpHeldWithinAPass", {{1, KEY_H}, {1, KEY_F1}, {2, KEY_F2}}, 2, 2, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_names::by_name);
 
 // A network session's title screen plays no game with the computer: F3 and F4 are taken and do
 // nothing there.
@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
         LevelWalkCase{"UpToNineAndDown", f6_walk(), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 8, 7}},
         LevelWalkCase{
             "F5NeverBelowOne", {{1, KEY_F1}, {2, KEY_F5}, {3, KEY_F5}, {4, KEY_F10}}, {0, 1, 1}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_names::by_name);
 
 TEST(Flow, AfterF10TheTitleScreenComesBackClean) {
     reset_game_state();
@@ -294,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ClearingCase{"FourBehindTheTail", 1, {0, 0}, {1, 0}, {5, 0}},
                       ClearingCase{"Empty", 2, {50, 7}, {0, 0}, {0, 0}},
                       ClearingCase{"WholeRing", 2, {199, 1}, {199, 196}, {200, 200}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_names::by_name);
 
 void close_on_second_title(unsigned long call) {
     if (call == 4) {  // the first pass of the title screen after the game and its clearing

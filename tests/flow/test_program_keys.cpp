@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                        true,
                        {{KEY_Q}, {KEY_Q, KMOD_LSHIFT}},
                        {{}, {}, {KEY_Q, KEY_Q}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_names::by_name);
 
 TEST(ProgramKeyTable, CtrlQNeedsCtrlAndThePauseKeysTakeAnyModifier) {
     EXPECT_NE(program_key_for(KEY_Q, KMOD_LCTRL), nullptr);
@@ -146,7 +146,7 @@ TEST_P(LostWindow, PausesAGameUntilP) {
 INSTANTIATE_TEST_SUITE_P(Activities, LostWindow,
                          ::testing::Values(ActivityCase{"KeyboardFocus", SDL_APPINPUTFOCUS},
                                            ActivityCase{"Iconified", SDL_APPACTIVE}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_names::by_name);
 
 TEST(LostWindow, RegainedFocusOrAMouseLeavingPausesNothing) {
     reset_game_state();
@@ -303,7 +303,7 @@ TEST_P(WhilePausedDeathTest, ACloseOrCtrlQEndsTheProgramInTheCallThatPaused) {
 
 INSTANTIATE_TEST_SUITE_P(Closes, WhilePausedDeathTest,
                          ::testing::Values(CloseCase{"Window", false}, CloseCase{"CtrlQ", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_names::by_name);
 
 struct CaptionCase {
     const char* name;
@@ -381,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(
         CaptionCase{"NetworkGamePaused",
                     {true, 1, 1, true, "connected to ::1"},
                     "Snake - level 1, one player, paused - connected to ::1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_names::by_name);
 
 TEST(Caption, IsCutToTheBufferItIsGiven) {
     char text[12];

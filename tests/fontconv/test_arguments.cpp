@@ -53,5 +53,4 @@ TEST_P(Arguments, AnswerWithoutStartingSdlOrTouchingFiles) {
     EXPECT_EQ(folder_snapshot(dir_), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fontconv, Arguments, ::testing::ValuesIn(ARGUMENTS),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fontconv, Arguments, ::testing::ValuesIn(ARGUMENTS), case_names::by_name);

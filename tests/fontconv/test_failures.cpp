@@ -143,5 +143,4 @@ TEST_P(FailedRun, ExitsWithOneAndLeavesEveryFileAsItWas) {
     EXPECT_EQ(folder_snapshot(dir_), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fontconv, FailedRun, ::testing::ValuesIn(FAILURES),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fontconv, FailedRun, ::testing::ValuesIn(FAILURES), case_names::by_name);

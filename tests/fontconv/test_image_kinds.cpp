@@ -65,8 +65,7 @@ TEST_P(ImageKind, WarnsOfMasksThatAreNotA24BitBmpsAndConvertsRawAllTheSame) {
     EXPECT_EQ(output_line("bitmap-pc.txt", 1), uniform_pc_line(GetParam().red_pc_value));
 }
 
-INSTANTIATE_TEST_SUITE_P(Fontconv, ImageKind, ::testing::ValuesIn(KINDS),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fontconv, ImageKind, ::testing::ValuesIn(KINDS), case_names::by_name);
 
 TEST_F(FontconvTest, BmpClaimingExactlyThePixelBoundIsLoadedAndConverted) {
     // Run lengths that end the image at once: 8192x8192 pixels of palette index 0.

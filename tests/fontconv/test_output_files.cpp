@@ -96,8 +96,7 @@ TEST_P(ReplaceOutputs, PutsBothInPlaceOrLeavesBothAsTheyWere) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fontconv, ReplaceOutputs, ::testing::ValuesIn(CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fontconv, ReplaceOutputs, ::testing::ValuesIn(CASES), case_names::by_name);
 
 namespace {
 

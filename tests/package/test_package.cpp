@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -205,8 +204,7 @@ TEST_F(DebianPackages, ManualPageNamesOnlyShippedFiles) {
     ASSERT_FALSE(root.empty()) << "cannot unpack the snake package";
     const fs::path text = work / "snake.6";
     ASSERT_TRUE(run("zcat '" + (root / "usr/share/man/man6/snake.6.gz").string() + "'", text));
-    std::ifstream in(text);
-    std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string page = read_file(text);
     // The page writes a path's hyphens as roff's "\-".
     for (std::size_t at = page.find("\\-"); at != std::string::npos; at = page.find("\\-", at)) {
         page.erase(at, 1);

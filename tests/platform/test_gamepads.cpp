@@ -200,8 +200,7 @@ TEST_P(Gamepads, FeedTheGameKeysOfTheirRows) {
     EXPECT_EQ(queued_for(c.events), c.queued);
 }
 
-INSTANTIATE_TEST_SUITE_P(Events, Gamepads, ::testing::ValuesIn(PAD_CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Events, Gamepads, ::testing::ValuesIn(PAD_CASES), case_names::by_name);
 
 // A gamepad's game key is told to the observer (the recorder) as a key-down's is.
 std::vector<int> observed;

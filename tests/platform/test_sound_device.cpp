@@ -93,6 +93,6 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"XDG_RUNTIME_DIR", "@/elsewhere"}},
                   {"run/pulse/native", "run/pipewire-0"},
                   false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_names::by_name);
 
 }  // namespace

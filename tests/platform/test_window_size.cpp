@@ -34,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
         DesktopCase{"OnePixelTooNarrow", 1422, 1200, 1},
         DesktopCase{"JustWideEnough", 1423, 1200, 2}, DesktopCase{"OnePixelTooLow", 1600, 1066, 1},
         DesktopCase{"JustHighEnough", 1600, 1067, 2}, DesktopCase{"WideButLow", 3840, 1000, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_names::by_name);
 
 class LargestFittingScale : public ::testing::TestWithParam<DesktopCase> {};
 
@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DesktopCase{"OnePixelTooLowForThree", 2400, 1599, 2},
                       DesktopCase{"Uhd8K7680x4320", 7680, 4320, 8},
                       DesktopCase{"LargerThanEight", 20000, 20000, 8}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_names::by_name);
 
 struct PrecedenceCase {
     const char* name;
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PrecedenceCase{"OptionBeatsTheUserSetting", 1, "3", 1},
                       PrecedenceCase{"OptionBeatsTheDesktop", 5, nullptr, 5},
                       PrecedenceCase{"MaxBeatsTheUserSetting", LARGEST_FITTING_SCALE, "1", 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_names::by_name);
 
 struct OversizedCase {
     const char* name;
@@ -122,6 +122,6 @@ INSTANTIATE_TEST_SUITE_P(
         OversizedCase{"OneNeverWarns", 1, 320, 200, nullptr},
         OversizedCase{"UnknownDesktop", 5, 0, 0, nullptr},
         OversizedCase{"MaxIsNoFactor", LARGEST_FITTING_SCALE, 1024, 768, nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_names::by_name);
 
 }  // namespace

@@ -186,8 +186,7 @@ TEST_P(KeyFiles, PrintKeysShowsThemOrTheProgramRefusesTheFile) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, KeyFiles, ::testing::ValuesIn(KEY_FILES),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, KeyFiles, ::testing::ValuesIn(KEY_FILES), case_names::by_name);
 
 // Where the default key file is looked for, and a command line around it.
 struct PlaceCase {
@@ -346,8 +345,7 @@ TEST_P(Places, DefaultFileAndCommandLine) {
     EXPECT_TRUE(holds_lines(run.out, c.shown));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lookup, Places, ::testing::ValuesIn(PLACES),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lookup, Places, ::testing::ValuesIn(PLACES), case_names::by_name);
 
 // A FIFO with no writer, named with --keys or lying where the default key file is looked for:
 // it is refused at once, as no key file, where opening it to read would wait for ever.
@@ -379,8 +377,7 @@ TEST_P(Fifos, RefusedWithoutWaitingForAWriter) {
     EXPECT_EQ(run.out, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(KeyFiles, Fifos, ::testing::ValuesIn(FIFOS),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(KeyFiles, Fifos, ::testing::ValuesIn(FIFOS), case_names::by_name);
 
 // Key files whose --print-keys, read back as a key file, must print the same again.
 struct RoundTrip {
@@ -428,8 +425,7 @@ TEST_P(PrintedKeys, ReadBackGiveTheSameBindings) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, PrintedKeys, ::testing::ValuesIn(ROUND_TRIPS),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, PrintedKeys, ::testing::ValuesIn(ROUND_TRIPS), case_names::by_name);
 
 // The shipped key files are taken, and bind what their comments say.
 TEST_F(KeyFileTest, ShippedFilesBindWhatTheySay) {

@@ -105,8 +105,7 @@ TEST_P(AnswerTest, SucceedsOnlyWhenItsOutputIsWritten) {
     EXPECT_EQ(result.err, answer.err);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, AnswerTest, ::testing::ValuesIn(ANSWERS),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Programs, AnswerTest, ::testing::ValuesIn(ANSWERS), case_names::by_name);
 
 // Where descriptor fd of process pid leads; empty when it is closed.
 std::string descriptor_target(pid_t pid, int fd) {
@@ -164,7 +163,7 @@ TEST_P(ClosedStreamsTest, SnakeOpensThemOnDevNullBeforeItsRecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, ClosedStreamsTest, ::testing::ValuesIn(CLOSED_STREAMS),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_names::by_name);
 
 // The names and contents of the files in dir.
 std::vector<std::pair<std::string, std::string>> files_in(const fs::path& dir) {

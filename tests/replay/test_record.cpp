@@ -353,7 +353,7 @@ TEST_P(ChangedRecordTest, ReplaysAsFarAsItGoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, ChangedRecordTest, ::testing::ValuesIn(CHANGED_RECORDS),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_names::by_name);
 
 // A command line or record that must be refused before SDL starts, with exit status 2.
 struct Refusal {
@@ -617,7 +617,7 @@ TEST_P(RefusalTest, ExitsWithStatus2BeforeSdlStarts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, RefusalTest, ::testing::ValuesIn(REFUSALS),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_names::by_name);
 
 TEST_F(RecordTest, RefusesMoreKeysThanARecordHolds) {
     std::string text = HEADER;
@@ -778,7 +778,7 @@ TEST_P(FullDiskTest, RecordKeepsItsWholeLinesAndPlaysToTheLastOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, FullDiskTest, ::testing::ValuesIn(FULL_DISKS),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_names::by_name);
 
 // A run that ends before, or in, its first process_event call, and whether its record stays.
 struct EarlyEnd {
@@ -809,8 +809,7 @@ TEST_P(EarlyEndTest, RecordOfARunWithoutFramesIsRemoved) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, EarlyEndTest, ::testing::ValuesIn(EARLY_ENDS),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Runs, EarlyEndTest, ::testing::ValuesIn(EARLY_ENDS), case_names::by_name);
 
 // Where descriptor fd of process pid leads; empty when it is closed.
 std::string descriptor_target(pid_t pid, unsigned long long fd) {
@@ -972,7 +971,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ProgramKeysCase{
                           "CtrlQWhilePaused",
                           {{SESSION_CLOSE, KEY_P}, {SESSION_CLOSE, KEY_Q, 1, KMOD_RCTRL}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_names::by_name);
 
 // A key file that moves every key SESSION presses to another physical key, and the move.
 constexpr const char* MOVED_KEYS_FILE =

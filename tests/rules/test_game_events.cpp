@@ -177,7 +177,7 @@ std::vector<EventCase> event_cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, FrameEvents, ::testing::ValuesIn(event_cases()),
-                         [](const auto& info) { return info.param.name; });
+                         case_names::by_name);
 
 TEST(GameStartEvent, NamesThePlayerCount) {
     for (const int players : {1, 2}) {

@@ -42,6 +42,6 @@ INSTANTIATE_TEST_SUITE_P(
                       PhysicalCase{"SwappedKeysFeedEachOtherBack", KEY_DOWN, KEY_LEFT},
                       PhysicalCase{"KeyInItsPlaceFeedsItself", KEY_F10, KEY_F10},
                       PhysicalCase{"UnboundKeyPassesUnchanged", KEY_ESCAPE, KEY_ESCAPE}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_names::by_name);
 
 }  // namespace

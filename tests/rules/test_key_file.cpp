@@ -72,6 +72,6 @@ TEST_P(HostileKeyFiles, ReasonRepeatsTheFileSafely) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, HostileKeyFiles, ::testing::ValuesIn(HOSTILE_FILES),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_names::by_name);
 
 }  // namespace

@@ -143,7 +143,7 @@ TEST_P(KeyFileParser, BindsTheRowsItNamesOrRefusesWithLineAndReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, KeyFileParser, ::testing::ValuesIn(PARSE_CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_names::by_name);
 
 // The printer: the table of every file taken above, printed and read back over the default,
 // is the same table, and the printed text reads back to the same text.
@@ -176,7 +176,7 @@ std::vector<ParseCase> taken_cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, KeyFilePrinter, ::testing::ValuesIn(taken_cases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_names::by_name);
 
 // The printer writes each kind of binding in the file's own words.
 TEST(KeyFilePrinter, WritesEachBindingAsAFileWouldSayIt) {

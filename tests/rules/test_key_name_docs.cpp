@@ -2,22 +2,16 @@
 // FILES section and the key files' page (docs/key-files.md), against SDL 1.2's names of the game.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "child_process.h"
 #include "rules/key_codes.h"
 #include "rules/key_names.h"
 
 namespace {
-
-std::string read_file(const char* path) {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The part of text from the first line that starts with first to the next line that starts
 // with next (or the end).

@@ -81,8 +81,7 @@ TEST_P(KeyNameReading, GivesItsSymbol) {
     EXPECT_EQ(key_for_name(GetParam().text), GetParam().sym);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, KeyNameReading, ::testing::ValuesIn(NAMES),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Names, KeyNameReading, ::testing::ValuesIn(NAMES), case_names::by_name);
 
 // A table changed from the default in one way, and what the run-time check says of it.
 struct FaultCase {
@@ -154,8 +153,7 @@ TEST_P(BindingFault, IsFoundAtRunTime) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, BindingFault, ::testing::ValuesIn(FAULTS),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tables, BindingFault, ::testing::ValuesIn(FAULTS), case_names::by_name);
 
 // An installed table's keys feed their rows; its default's keys, freed, enter unrouted.
 TEST(InstalledBindings, FeedTheEventPump) {

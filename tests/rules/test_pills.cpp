@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
         EffectCase{"SurpriseFastest", PILL_SURPRISE, 600003, Field::move_delay, 4, 2},
         EffectCase{"SurpriseSlowest", PILL_SURPRISE, 16777210, Field::move_delay, 2, 4},
         EffectCase{"SurpriseNothing", PILL_SURPRISE, 5, Field::target_length, 10, 10}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_names::by_name);
 
 struct EatenBeforeTrimCase {
     const char* name;
@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
     Pills, EatenBeforeTrim,
     ::testing::Values(EatenBeforeTrimCase{"LongerSparesTheTail", 10, 50, PILL_LONGER, 0, 25, 11},
                       EatenBeforeTrimCase{"HalvingTrimsTwo", 20, 100, PILL_SURPRISE, 1, 10, 19}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_names::by_name);
 
 struct LateEatCase {
     const char* name;
@@ -274,7 +274,7 @@ TEST_P(LateEat, BlinkingPillIsEatenByItsCell) {
 INSTANTIATE_TEST_SUITE_P(Pills, LateEat,
                          ::testing::Values(LateEatCase{"LifeZero", 0},
                                            LateEatCase{"ShowingFloor", 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_names::by_name);
 
 // A pill comes up on the floor-showing cell of an older blinking pill; the older one, aged
 // after the spawn, overwrites the new letter; once it is gone the cell stays floor until the

@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         DrawCase{"QueueOfPlayer2UnreadInOnePlayerGame", 1, {{1, KEY_W}}, 10, 0},
         DrawCase{"FunctionKeyWithoutEffect", 2, {{2, KEY_F1}}, 3, 1},
         DrawCase{"TwoFunctionKeysInOneFrame", 2, {{3, KEY_F1}, {3, KEY_F2}}, 3, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_names::by_name);
 
 struct TimingCase {
     int move_delay;
@@ -309,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
                  TILE_TYPE_WALL},
         TurnCase{"P2BothBlocked", P2, 1, 58, HEADING_LEFT, KEY_S, 1, 58, HEADING_LEFT,
                  TILE_TYPE_WALL}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_names::by_name);
 
 TEST(Turns, PlayerOneTakesTheCellBothAimAt) {
     start_test_game(2, 1);
@@ -396,7 +396,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, Trim,
                                            TrimCase{"StoppedShorter", true, 6, {8, 6, 6, 6}},
                                            TrimCase{"MovingLonger", false, 12, {11, 12, 12, 12}},
                                            TrimCase{"StoppedLonger", true, 12, {10, 10, 10, 10}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_names::by_name);
 
 struct DoubleStrengthKeyCase {
     int i;
@@ -490,7 +490,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, FunctionKeys,
                                            FunctionKeyCase{"F10", 5, {KEY_F10}, 5, 1},
                                            FunctionKeyCase{
                                                "F10WithF6", 3, {KEY_F10, KEY_F6}, 4, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_names::by_name);
 
 TEST(FunctionKeys, FrameThatEndsTheGameStillMovesBothSnakes) {
     start_test_game(2, 1, {{5, KEY_F10}});
@@ -591,6 +591,6 @@ INSTANTIATE_TEST_SUITE_P(
         TrimmedHeadCase{"Floor", nothing, nothing, TILE_TYPE_EMPTY},
         TrimmedHeadCase{"OtherSnakeMovedIn", player_two_below, nothing, TILE_TYPE_PLAYER[P2]},
         TrimmedHeadCase{"PillCameUp", nothing, pill_on_the_old_head, pill_font_map[PILL_HEALTH]}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_names::by_name);
 
 }  // namespace

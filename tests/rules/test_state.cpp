@@ -164,7 +164,6 @@ TEST_P(Digest, ShowsExactlyTheMarkedEntries) {
     EXPECT_EQ(game_state_digest() != before, c.shows);
 }
 
-INSTANTIATE_TEST_SUITE_P(StateList, Digest, ::testing::ValuesIn(DIGEST_CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(StateList, Digest, ::testing::ValuesIn(DIGEST_CASES), case_names::by_name);
 
 }  // namespace

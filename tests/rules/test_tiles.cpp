@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 40,
                                 {F, F, F, 10, F, F, F, 11, F, F}},
                       PrintCase{"Empty", "", 10, {}}),
-    [](const ::testing::TestParamInfo<PrintCase>& info) { return std::string(info.param.name); });
+    case_names::by_name);
 
 TEST(PrintStringTwice, SpaceKeepsWhatLiesUnderIt) {
     reset_game_state();

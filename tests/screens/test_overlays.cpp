@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                      true,
                      {{KEY_P}, {KEY_H}, {KEY_UP}, {KEY_P}, {KEY_DOWN}},
                      {{KEY_DOWN}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_names::by_name);
 
 // The help is drawn over the picture in a framed box, with the lines compose_help writes; the
 // maps keep the game, and outside the box the picture is the map's.
@@ -324,7 +324,7 @@ INSTANTIATE_TEST_SUITE_P(Sessions, NetworkHelp,
                          ::testing::Values(NetworkHelpCase{"Running", &NETWORK_LINK, true},
                                            NetworkHelpCase{"HostWaitingForAPlayer", nullptr,
                                                            false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_names::by_name);
 
 struct SignCase {
     const char* name;
@@ -370,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SignCase{"MThenF11", {KEY_M, KEY_F11}, "FULLSCREEN"},
                       SignCase{"MWithoutASoundDevice", {KEY_M}, "NO SOUND", false},
                       SignCase{"MTwiceWithoutASoundDevice", {KEY_M, KEY_M}, "NO SOUND", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_names::by_name);
 
 struct PauseBoxCase {
     const char* name;
@@ -401,7 +401,7 @@ TEST_P(PauseBox, ShowsTheLevelAndATallyOnlyWhereThereIsOne) {
 INSTANTIATE_TEST_SUITE_P(Games, PauseBox,
                          ::testing::Values(PauseBoxCase{"OnePlayer", 1, ""},
                                            PauseBoxCase{"TwoPlayers", 2, "QUENDAR 2 : 1 BIXO"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_names::by_name);
 
 // A newer sign replaces the older one at once and stands its own 60 frames from then.
 TEST_F(Overlays, ANewerSignReplacesTheOlder) {
@@ -445,7 +445,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyNameCase{"SignWithATile", '-', "-"}, KeyNameCase{"Plus", '+', "PLUS"},
                       KeyNameCase{"Space", ' ', "SPACE"}, KeyNameCase{"Modifier", 306, "LEFT CTRL"},
                       KeyNameCase{"Unnamed", 200, "KEY 200"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_names::by_name);
 
 TEST(KeyNames, EveryKeyHasAShortNameInTheTileAlphabet) {
     for (int key = 0; key < KEY_CODE_LIMIT; ++key) {

@@ -82,6 +82,6 @@ TEST_P(ChoosePresentation, SetsTheFramebufferPathOnlyForX11AndNeverOverTheUser) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Environments, ChoosePresentation, ::testing::ValuesIn(CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_names::by_name);
 
 }  // namespace

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 
 namespace case_names {
 
@@ -14,5 +15,9 @@ requires requires(const Case& c, std::ostream& os) {
 void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
+
+// Names each case of an instantiated table by its name, as INSTANTIATE_TEST_SUITE_P's last
+// argument.
+inline constexpr auto by_name = [](const auto& info) { return std::string(info.param.name); };
 
 }  // namespace case_names
